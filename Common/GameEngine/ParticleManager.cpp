@@ -1,0 +1,3 @@
+#include "GameEngine/ParticleManager.h"
+
+CParticleManager g_particleManager;

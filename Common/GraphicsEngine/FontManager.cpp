@@ -1,0 +1,3 @@
+#include "GraphicsEngine/FontManager.h"
+
+CFontManager g_fontManager;

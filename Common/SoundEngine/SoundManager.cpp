@@ -1,0 +1,3 @@
+#include "SoundEngine/SoundManager.h"
+
+CSoundManager* g_soundManager = nullptr;

@@ -1,0 +1,3 @@
+#include "Utility/Factory.h"
+
+CFactory g_factory;
