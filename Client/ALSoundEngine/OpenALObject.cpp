@@ -1,0 +1,81 @@
+#include "ALSoundEngine/OpenALObject.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "ALSoundEngine/SoundEngineCodes.h"
+
+namespace {
+void PrintHex(const char* message, ALCenum code) { std::printf("%s: %x\n", message, static_cast<unsigned>(code)); }
+}  // namespace
+
+OpenALObject::OpenALObject(float mixerOutputRate, SoundEngineOpener opener)
+    : m_mixerOutputRate(mixerOutputRate), m_opener(std::move(opener))
+{
+}
+
+OpenALObject::~OpenALObject() { Teardown(); }
+
+int32_t OpenALObject::Initialize()
+{
+    // A failed open leaves its error on the null device; drop any stale one first.
+    alcGetError(nullptr);
+    std::vector<ALCint> attributes;
+    m_device = m_opener.open(m_mixerOutputRate, attributes);
+    ALCenum error = alcGetError(m_device);
+    if (error != ALC_NO_ERROR) {
+        PrintHex("Error opening output device", error);
+        return error;
+    }
+    if (!m_device)
+        return kSoundEngineNoOutputDevice;
+
+    m_context = alcCreateContext(m_device, attributes.empty() ? nullptr : attributes.data());
+    error = alcGetError(m_device);
+    if (error == ALC_NO_ERROR && !m_context)
+        error = ALC_INVALID_CONTEXT;
+    if (error != ALC_NO_ERROR) {
+        PrintHex("Error creating OpenAL context", error);
+        return error;
+    }
+
+    alcMakeContextCurrent(m_context);
+    error = alcGetError(m_device);
+    if (error != ALC_NO_ERROR) {
+        PrintHex("Error setting current OpenAL context", error);
+        return error;
+    }
+    m_current = true;
+    return kSoundEngineNoError;
+}
+
+bool OpenALObject::HasContext() const { return m_current && alcGetCurrentContext() == m_context; }
+
+int32_t OpenALObject::LoadEffect(const char* path, uint32_t* outEffectId)
+{
+    if (!HasContext())
+        return kSoundEngineNoOutputDevice;
+    if (!path)
+        return kSoundEngineNoFileAddress;
+    auto effect = std::make_unique<SoundEngineEffect>(path);
+    int32_t result = effect->AttachFilesToSource();
+    if (result != 0)
+        return result;
+    uint32_t id = effect->Source();
+    if (outEffectId)
+        *outEffectId = id;
+    m_effects.Add(id, std::move(effect));
+    return kSoundEngineNoError;
+}
+
+void OpenALObject::Teardown()
+{
+    while (SoundEngineEffect* effect = m_effects.GetEffectByIndex(0))
+        m_effects.Remove(effect->Source()).reset();
+    if (m_device || m_context)
+        m_opener.close(m_device, m_context);
+    m_context = nullptr;
+    m_device = nullptr;
+    m_current = false;
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <AL/alc.h>
+#include <cstdint>
+
+#include "ALSoundEngine/SoundEngineEffectMap.h"
+#include "ALSoundEngine/SoundEngineOpener.h"
+
+// The effect engine: the output device, its context and the loaded effects.
+class OpenALObject
+{
+public:
+    // rate in Hz; 0 leaves the mixer's rate unchanged.
+    OpenALObject(float mixerOutputRate, SoundEngineOpener opener);
+    ~OpenALObject();
+    OpenALObject(const OpenALObject&) = delete;
+    OpenALObject& operator=(const OpenALObject&) = delete;
+
+    // Opens the device and makes a current context; 0 or the failure's code.
+    int32_t Initialize();
+    // 5 without a current context (and no OpenAL call); else loads the file
+    // into a new effect and writes its id, leaving the id alone on failure.
+    int32_t LoadEffect(const char* path, uint32_t* outEffectId);
+    // Destroys every effect, then hands the context and device to the close hook.
+    void Teardown();
+
+    // True once initialisation made our context current, while it still is.
+    bool HasContext() const;
+    SoundEngineEffect* Effect(uint32_t id) const { return m_effects.Get(id); }
+
+private:
+    float m_mixerOutputRate;
+    ALCcontext* m_context = nullptr;
+    ALCdevice* m_device = nullptr;
+    SoundEngineEffectMap m_effects;
+    SoundEngineOpener m_opener;
+    bool m_current = false;
+};
