@@ -28,6 +28,15 @@ public:
     // Lengths of 1e-5 or less become the zero vector.
     void Normalize();
 
+    // The saved-game form: x, y, z.
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int /*version*/)
+    {
+        archive & m_x;
+        archive & m_y;
+        archive & m_z;
+    }
+
     float m_x = 0.0f;
     float m_y = 0.0f;
     float m_z = 0.0f;
