@@ -1,0 +1,68 @@
+#include "IPhoneGraphicsEngine/IPhoneQuadNode.h"
+
+#include <GLES/gl.h>
+
+#include "GraphicsEngine/Texture.h"
+#include "GraphicsEngine/Viewport.h"
+
+const unsigned char IPhoneQuadNode::indexBuffer[6] = {0, 1, 2, 1, 3, 2};
+const float IPhoneQuadNode::vertexBuffer[4 * 3] = {0, -1, 1, 0, 1, 1, 0, -1, -1, 0, 1, -1};
+
+void IPhoneQuadNode::Draw(CViewport* viewport, bool drawChildren)
+{
+    CSceneNode::Draw(viewport, drawChildren);
+
+    glPushMatrix();
+    glTranslatef(m_position.m_x, m_position.m_y, m_position.m_z);
+    if (m_billboard)
+        viewport->ApplyBillboardMatrix();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
+    glMultMatrixf(m_rotation.m_matrix);
+
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    // Left on, the normal array would still point at the last mesh drawn.
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+
+    // Static, so the array GL keeps pointing at never dangles.
+    static GLfloat uvs[4 * 2];
+    if (m_texture) {
+        glEnable(GL_TEXTURE_2D);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        const float maxS = m_texture->GetMaxS();
+        const float maxT = m_texture->GetMaxT();
+        float s0 = 0.0f, t0 = 0.0f, s1 = maxS, t1 = maxT;
+        if (m_animated) {
+            const int f = CurrentFrame();
+            const int col = f % m_uvCols;
+            const int row = f / m_uvCols;
+            s0 = maxS * col / m_uvCols;
+            t0 = maxT * row / m_uvRows;
+            s1 = s0 + maxS / m_uvCols;
+            t1 = t0 + maxT / m_uvRows;
+        }
+        const GLfloat table[4 * 2] = {s0, t1, s1, t1, s0, t0, s1, t0};
+        for (int i = 0; i < 8; ++i)
+            uvs[i] = table[i];
+        glTexCoordPointer(2, GL_FLOAT, 0, uvs);
+        glBindTexture(GL_TEXTURE_2D, m_texture->GetTextureID());
+    } else {
+        glDisable(GL_TEXTURE_2D);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+
+    glColor4f(((m_color >> 16) & 0xFF) / 255.0f, ((m_color >> 8) & 0xFF) / 255.0f, (m_color & 0xFF) / 255.0f,
+              ((m_color >> 24) & 0xFF) / 255.0f);
+    glScalef(m_size.m_x, m_size.m_y, m_size.m_z);
+    glVertexPointer(3, GL_FLOAT, 0, vertexBuffer);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, indexBuffer);
+
+    glPopMatrix();
+    glEnable(GL_LIGHTING);
+    // The quad draws without depth; what follows it in the frame must not.
+    glEnable(GL_DEPTH_TEST);
+}
