@@ -4,9 +4,11 @@
 
 #include "Collision/CollisionWorld.h"
 #include "GameEngine/ParticleManager.h"
+#include "GraphicsEngine/BitmappedFont.h"
 #include "GraphicsEngine/Camera.h"
 #include "GraphicsEngine/FontManager.h"
 #include "GraphicsEngine/SceneNode.h"
+#include "GraphicsEngine/Sprite.h"
 #include "GraphicsEngine/Viewport.h"
 #include "GraphicsEngine/Window.h"
 #include "SoundEngine/SoundManager.h"
@@ -72,7 +74,9 @@ void CGameEngine::RegisterClasses()
 {
     g_factory.RegisterClass<CWindow>("Window");
     g_factory.RegisterClass<CViewport>("Viewport");
+    g_factory.RegisterClass<CSprite, CSprite>("Sprite", [] { return new CSprite(CTemporaryWindow::kForever, 1.0f); });
     g_factory.RegisterClass<CSceneNode>("SceneNode");
+    g_factory.RegisterClass<CBitmappedFont>("Font");
 }
 
 std::string CGameEngine::GetDateTimeString()
