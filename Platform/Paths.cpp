@@ -37,6 +37,14 @@ std::string StripTrailingSlashes(std::string path)
     return path;
 }
 
+// base + "/" + name with exactly one "/" between them.
+std::string Join(std::string base, const std::string& name)
+{
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    return base + "/" + name;
+}
+
 std::string ExecutablePath()
 {
     char buffer[PATH_MAX];
@@ -71,14 +79,14 @@ std::optional<std::string> ResolveDataPath(const std::string& exePath)
 std::string ResolveDocPath(const EnvLookup& env)
 {
     if (auto xdg = env("XDG_DATA_HOME"); xdg && !xdg->empty() && xdg->front() == '/')
-        return StripTrailingSlashes(*xdg + "/flakwatch");
+        return Join(*xdg, "flakwatch");
     std::string home;
     if (auto value = env("HOME"); value && !value->empty()) {
         home = *value;
     } else if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) {
         home = entry->pw_dir;
     }
-    return StripTrailingSlashes(StripTrailingSlashes(home) + "/.local/share/flakwatch");
+    return Join(home, ".local/share/flakwatch");
 }
 
 bool MakeFolders(const std::string& path)

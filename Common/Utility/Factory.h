@@ -46,8 +46,8 @@ public:
     {
         std::shared_ptr<I> object = CreateClass<I>(name);
         if (!object) {
-            std::fprintf(stderr, "No class registered as \"%s\" for %s\n", name.c_str(), typeid(I).name());
             std::fflush(stdout);
+            std::fprintf(stderr, "No class registered as \"%s\" for %s\n", name.c_str(), TypeName(typeid(I)).c_str());
             std::abort();
         }
         return object;
@@ -58,6 +58,8 @@ public:
     void Clear() { m_creators.clear(); }
 
 private:
+    static std::string TypeName(const std::type_info& type);
+
     struct Creator
     {
         std::type_index type;

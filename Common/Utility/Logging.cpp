@@ -1,7 +1,7 @@
 #include "Utility/Logging.h"
 
+#include <algorithm>
 #include <cstdarg>
-#include <cstring>
 
 namespace Logging {
 uint8_t filter = 0;
@@ -18,7 +18,8 @@ int ConsoleLog(uint8_t level, const char* format, ...)
     va_end(args);
     if (wanted < 0)
         return 0;
-    size_t length = std::strlen(buffer);
+    // Longer messages are cut to what the buffer holds.
+    size_t length = std::min(static_cast<size_t>(wanted), sizeof buffer - 1);
     if (fp)
         std::fwrite(buffer, 1, length, fp);
     return static_cast<int>(std::fwrite(buffer, 1, length, stdout));

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "Utility/Logging.h"
+
 namespace test {
 
 TempDir::TempDir()
@@ -25,6 +27,33 @@ TempDir::~TempDir()
 {
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
+}
+
+LogCapture::LogCapture() : m_saved(Logging::fp), m_file(std::tmpfile())
+{
+    if (!m_file) {
+        std::perror("tmpfile");
+        std::abort();
+    }
+    Logging::fp = m_file;
+}
+
+LogCapture::~LogCapture()
+{
+    Logging::fp = m_saved;
+    std::fclose(m_file);
+}
+
+std::string LogCapture::Text() const
+{
+    std::fflush(m_file);
+    long end = std::ftell(m_file);
+    std::string text(end > 0 ? static_cast<size_t>(end) : 0, '\0');
+    std::rewind(m_file);
+    size_t got = std::fread(text.data(), 1, text.size(), m_file);
+    text.resize(got);
+    std::fseek(m_file, 0, SEEK_END);
+    return text;
 }
 
 bool WriteFile(const std::string& path, const std::string& bytes)

@@ -1,6 +1,7 @@
 #pragma once
 // Shared helpers for the test binaries: temporary folders and guards that
 // put process-wide globals back as they were.
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -49,6 +50,24 @@ public:
 
 private:
     CFactory m_saved;
+};
+
+// Copies every console log line into a temporary file for the test and
+// puts the previous log file back after.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // Everything logged since the capture began.
+    std::string Text() const;
+
+private:
+    std::FILE* m_saved;
+    std::FILE* m_file;
 };
 
 // Writes bytes to a file; false on failure.
