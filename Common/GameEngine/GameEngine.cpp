@@ -7,7 +7,10 @@
 #include "GraphicsEngine/BitmappedFont.h"
 #include "GraphicsEngine/Camera.h"
 #include "GraphicsEngine/FontManager.h"
+#include "GraphicsEngine/Mesh.h"
+#include "GraphicsEngine/MeshNode.h"
 #include "GraphicsEngine/SceneNode.h"
+#include "GraphicsEngine/SkydomeNode.h"
 #include "GraphicsEngine/Sprite.h"
 #include "GraphicsEngine/Viewport.h"
 #include "GraphicsEngine/Window.h"
@@ -76,6 +79,9 @@ void CGameEngine::RegisterClasses()
     g_factory.RegisterClass<CViewport>("Viewport");
     g_factory.RegisterClass<CSprite, CSprite>("Sprite", [] { return new CSprite(CTemporaryWindow::kForever, 1.0f); });
     g_factory.RegisterClass<CSceneNode>("SceneNode");
+    g_factory.RegisterClass<CMesh>("Mesh");
+    g_factory.RegisterClass<CMeshNode>("MeshNode");
+    g_factory.RegisterClass<CSkydomeNode>("SkydomeNode");
     g_factory.RegisterClass<CBitmappedFont>("Font");
 }
 

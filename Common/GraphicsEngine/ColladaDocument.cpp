@@ -1,0 +1,142 @@
+#include "GraphicsEngine/ColladaDocument.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "GraphicsEngine/ColladaXml.h"
+#include "Utility/Logging.h"
+
+namespace Collada {
+
+namespace {
+// Never NOENT, DTDLOAD or HUGE: entities stay unexpanded and nothing outside
+// the file is fetched.
+constexpr int kParseOptions = XML_PARSE_NONET;
+
+struct XmlMessages
+{
+    int count = 0;
+    int line = 0;
+    std::string first;
+};
+
+void CollectMessage(void* context, xmlErrorPtr error)
+{
+    auto* messages = static_cast<XmlMessages*>(context);
+    if (!error || messages->count++ > 0)
+        return;
+    messages->line = error->line;
+    messages->first = error->message ? error->message : "";
+    for (char& c : messages->first)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    messages->first = std::string(Trim(messages->first));
+}
+
+void DropGenericMessage(void*, const char*, ...) {}
+
+// Routes libxml2's messages to one console line per parse and puts the
+// previous handlers back afterwards.
+class MessageScope
+{
+public:
+    explicit MessageScope(XmlMessages& messages)
+        : m_structured(xmlStructuredError), m_structuredContext(xmlStructuredErrorContext),
+          m_generic(xmlGenericError), m_genericContext(xmlGenericErrorContext)
+    {
+        xmlSetStructuredErrorFunc(&messages, CollectMessage);
+        xmlSetGenericErrorFunc(nullptr, DropGenericMessage);
+    }
+    ~MessageScope()
+    {
+        xmlSetStructuredErrorFunc(m_structuredContext, m_structured);
+        xmlSetGenericErrorFunc(m_genericContext, m_generic);
+    }
+    MessageScope(const MessageScope&) = delete;
+    MessageScope& operator=(const MessageScope&) = delete;
+
+private:
+    xmlStructuredErrorFunc m_structured;
+    void* m_structuredContext;
+    xmlGenericErrorFunc m_generic;
+    void* m_genericContext;
+};
+
+struct FreeXml
+{
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using XmlPtr = std::unique_ptr<xmlDoc, FreeXml>;
+
+bool Finish(XmlPtr xml, const XmlMessages& messages, const std::string& label, Document& out)
+{
+    if (messages.count > 0)
+        Logging::ConsoleLog(3, "XML problems in %s: line %d: %s (%d in all)\n", label.c_str(), messages.line,
+                            messages.first.c_str(), messages.count);
+    if (!xml)
+        return false;
+    Reader reader(xml.get(), label, out);
+    if (!reader.Read()) {
+        Logging::ConsoleLog(3, "Model %s: not a COLLADA document\n", label.c_str());
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+void Document::Clear()
+{
+    geometries.clear();
+    materialLibraryCount = 0;
+    materials.clear();
+    visualScene.reset();
+}
+
+bool Document::ParseFile(const std::string& path)
+{
+    Clear();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return false;
+    if (size > kMaxFileBytes) {
+        Logging::ConsoleLog(3, "Model %s: larger than %zu bytes\n", path.c_str(), kMaxFileBytes);
+        return false;
+    }
+    XmlMessages messages;
+    XmlPtr xml;
+    {
+        MessageScope scope(messages);
+        xml.reset(xmlReadFile(path.c_str(), nullptr, kParseOptions));
+    }
+    if (!Finish(std::move(xml), messages, path, *this)) {
+        Clear();
+        return false;
+    }
+    return true;
+}
+
+bool Document::ParseMemory(const char* data, size_t size, const std::string& label)
+{
+    Clear();
+    if (size > kMaxFileBytes || (!data && size > 0))
+        return false;
+    XmlMessages messages;
+    XmlPtr xml;
+    {
+        MessageScope scope(messages);
+        xml.reset(xmlReadMemory(data ? data : "", static_cast<int>(size), nullptr, nullptr, kParseOptions));
+    }
+    if (!Finish(std::move(xml), messages, label, *this)) {
+        Clear();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Collada

@@ -1,0 +1,144 @@
+#pragma once
+// A COLLADA 1.4.1 document read into plain data: the instantiated visual
+// scene, the geometries with their sources and polygon sets, and the
+// materials with the file of their diffuse texture. Everything here has been
+// checked against the document (ids, counts, numbers); what failed a check is
+// left out and reported with a level-3 console line.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Collada {
+
+constexpr size_t kMaxFileBytes = size_t(32) << 20;
+// The model-view stack of GLES 1.1 is only 16 deep.
+constexpr int kMaxNodeDepth = 12;
+constexpr size_t kMaxNameLength = 512;
+// No set with more corners than this can fit a 16-bit indexed mesh.
+constexpr size_t kMaxCorners = size_t(3) * 65536;
+
+enum class Semantic { Position, Normal, Texcoord, Color, Other };
+
+// One accessor's view of a float array: count records of stride values.
+struct Source
+{
+    std::string id;
+    uint32_t count = 0;
+    uint32_t stride = 0;
+    std::vector<float> values;
+
+    const float* Record(uint32_t index) const { return values.data() + size_t(index) * stride; }
+};
+
+// An input of a polygon set; inputs of <vertices> are expanded in place.
+struct Input
+{
+    Semantic semantic = Semantic::Other;
+    int source = -1;  // index into Mesh::sources
+    uint32_t offset = 0;
+    uint32_t set = 0;
+};
+
+enum class PrimitiveKind { Triangles, Polylist, Polygons, Other };
+
+struct Primitive
+{
+    PrimitiveKind kind = PrimitiveKind::Other;
+    bool valid = false;      // false: rejected or a kind that makes no mesh
+    std::string material;    // the material symbol
+    std::vector<Input> inputs;
+    uint32_t stride = 1;     // indices per corner
+    std::vector<uint32_t> faces;    // corners per face
+    std::vector<uint32_t> indices;  // corners x stride
+
+    // The input of the semantic that reads the source.
+    const Input* FindInput(Semantic semantic, int source) const;
+    // The first input of the semantic; for texture coordinates the lowest set.
+    const Input* FirstInput(Semantic semantic) const;
+};
+
+struct Mesh
+{
+    std::vector<Source> sources;
+    std::vector<Primitive> primitives;
+
+    // The first source in document order read by an input of the semantic.
+    int FindSourceByType(Semantic semantic) const;
+};
+
+struct Geometry
+{
+    std::string id;
+    bool hasMesh = false;
+    Mesh mesh;
+};
+
+struct Material
+{
+    std::string id;
+    std::string imagePath;  // the diffuse texture's image file as written
+    std::string problem;    // why the chain to an image broke, if it did
+};
+
+struct MaterialBinding
+{
+    std::string symbol;
+    int material = -1;  // index into Document::materials
+};
+
+struct GeometryInstance
+{
+    int geometry = -1;  // index into Document::geometries
+    std::vector<MaterialBinding> bindings;
+};
+
+enum class TransformType { Translate, Rotate, Scale, Matrix };
+
+struct Transform
+{
+    TransformType type = TransformType::Translate;
+    std::array<float, 3> vector{};  // translate and scale
+    std::array<float, 16> matrix{}; // rotate and matrix, column-major
+};
+
+struct Node
+{
+    std::string name;
+    std::vector<Transform> transforms;
+    std::vector<GeometryInstance> instances;
+    std::vector<Node> children;
+};
+
+class Document
+{
+public:
+    // false: unreadable, larger than kMaxFileBytes, not XML or not COLLADA.
+    bool ParseFile(const std::string& path);
+    bool ParseMemory(const char* data, size_t size, const std::string& label = "memory");
+
+    std::vector<Geometry> geometries;
+    size_t materialLibraryCount = 0;  // <material> entries of the library
+    std::vector<Material> materials;
+    std::optional<Node> visualScene;
+
+    // The material bound to a symbol by the instance, or a reason why none.
+    const Material* FindMaterial(const GeometryInstance& instance, const std::string& symbol,
+                                 std::string& problem) const;
+
+private:
+    void Clear();
+};
+
+// The node name as the engine keeps it: at most kMaxNameLength characters,
+// a letter or '_' first, then letters, digits, '_' and '-'; others become '_'.
+std::string CleanName(std::string_view name);
+
+// The bare file name of an image path: percent-decoded, '\' read as '/',
+// what follows the last '/'. Empty when that is empty, ".", ".." or holds a NUL.
+std::string ImageFileName(std::string_view path);
+
+}  // namespace Collada

@@ -1,0 +1,324 @@
+// Geometries: sources behind their accessors and the polygon sets with their
+// inputs and index lists, every index checked against its source.
+#include <cstring>
+#include <limits>
+
+#include "GraphicsEngine/ColladaXml.h"
+
+namespace Collada {
+
+namespace {
+Semantic SemanticOf(const std::string& name)
+{
+    if (name == "POSITION")
+        return Semantic::Position;
+    if (name == "NORMAL")
+        return Semantic::Normal;
+    if (name == "TEXCOORD")
+        return Semantic::Texcoord;
+    if (name == "COLOR")
+        return Semantic::Color;
+    return Semantic::Other;
+}
+
+PrimitiveKind KindOf(const xmlNode* element, bool& isPrimitive)
+{
+    isPrimitive = true;
+    if (IsElement(element, "triangles"))
+        return PrimitiveKind::Triangles;
+    if (IsElement(element, "polylist"))
+        return PrimitiveKind::Polylist;
+    if (IsElement(element, "polygons"))
+        return PrimitiveKind::Polygons;
+    for (const char* other : {"lines", "linestrips", "tristrips", "trifans"})
+        if (IsElement(element, other))
+            return PrimitiveKind::Other;
+    isPrimitive = false;
+    return PrimitiveKind::Other;
+}
+
+// Index lists longer than any usable set are refused while reading.
+constexpr uint64_t kMaxOffset = 65535;
+}  // namespace
+
+const Input* Primitive::FindInput(Semantic semantic, int source) const
+{
+    for (const Input& input : inputs)
+        if (input.semantic == semantic && input.source == source)
+            return &input;
+    return nullptr;
+}
+
+const Input* Primitive::FirstInput(Semantic semantic) const
+{
+    const Input* best = nullptr;
+    for (const Input& input : inputs)
+        if (input.semantic == semantic && (!best || (semantic == Semantic::Texcoord && input.set < best->set)))
+            best = &input;
+    return best;
+}
+
+int Mesh::FindSourceByType(Semantic semantic) const
+{
+    for (size_t s = 0; s < sources.size(); ++s)
+        for (const Primitive& primitive : primitives)
+            for (const Input& input : primitive.inputs)
+                if (input.semantic == semantic && input.source == static_cast<int>(s))
+                    return static_cast<int>(s);
+    return -1;
+}
+
+void Reader::ReadGeometries(const xmlNode* root)
+{
+    for (const xmlNode* library : Children(root, "library_geometries")) {
+        for (const xmlNode* element : Children(library, "geometry")) {
+            Geometry geometry;
+            geometry.id = Attribute(element, "id").value_or("");
+            if (const xmlNode* mesh = FirstChild(element, "mesh")) {
+                geometry.hasMesh = true;
+                ReadMesh(mesh, geometry.id, geometry.mesh);
+            }
+            m_geometryIndex.emplace(element, static_cast<int>(m_out.geometries.size()));
+            m_out.geometries.push_back(std::move(geometry));
+        }
+    }
+}
+
+void Reader::ReadMesh(const xmlNode* meshElement, const std::string& geometryId, Mesh& mesh)
+{
+    std::unordered_map<const xmlNode*, int> sourceIndex;
+    for (const xmlNode* element : Children(meshElement, "source")) {
+        Source source;
+        if (ReadSource(element, source)) {
+            sourceIndex.emplace(element, static_cast<int>(mesh.sources.size()));
+            mesh.sources.push_back(std::move(source));
+        }
+    }
+    const xmlNode* vertices = FirstChild(meshElement, "vertices");
+    for (const xmlNode* element : ElementChildren(meshElement)) {
+        bool isPrimitive = false;
+        Primitive primitive;
+        primitive.kind = KindOf(element, isPrimitive);
+        if (!isPrimitive)
+            continue;
+        if (primitive.kind != PrimitiveKind::Other) {
+            std::string where = "geometry " + geometryId + " set " + std::to_string(mesh.primitives.size());
+            ReadPrimitive(element, vertices, sourceIndex, mesh, where, primitive);
+        }
+        mesh.primitives.push_back(std::move(primitive));
+    }
+}
+
+bool Reader::ReadSource(const xmlNode* element, Source& source)
+{
+    source.id = Attribute(element, "id").value_or("");
+    const std::string where = "source " + source.id;
+    const xmlNode* accessor = FirstChild(FirstChild(element, "technique_common"), "accessor");
+    if (!accessor) {
+        Problem(where + " has no accessor; skipped");
+        return false;
+    }
+    const xmlNode* array = Resolve(Attribute(accessor, "source"), "float_array");
+    if (!array) {
+        Problem(where + ": its accessor names no float_array; skipped");
+        return false;
+    }
+    uint32_t count = 0, stride = 1, offset = 0;
+    std::optional<std::string> countText = Attribute(accessor, "count");
+    std::optional<std::string> strideText = Attribute(accessor, "stride");
+    std::optional<std::string> offsetText = Attribute(accessor, "offset");
+    if (!countText || !ParseUInt(*countText, count) || (strideText && !ParseUInt(*strideText, stride)) ||
+        stride == 0 || (offsetText && !ParseUInt(*offsetText, offset))) {
+        Problem(where + ": bad accessor count, stride or offset; skipped");
+        return false;
+    }
+    std::vector<float> values;
+    if (!ParseFloats(Text(array), values, std::numeric_limits<size_t>::max())) {
+        Problem(where + ": its float_array holds a bad or non-finite number; skipped");
+        return false;
+    }
+    const uint64_t end = uint64_t(offset) + uint64_t(count) * stride;
+    if (end > values.size()) {
+        Problem(where + ": its accessor reads past the end of the float_array; skipped");
+        return false;
+    }
+    source.count = count;
+    source.stride = stride;
+    source.values.assign(values.begin() + offset, values.begin() + static_cast<ptrdiff_t>(end));
+    return true;
+}
+
+bool Reader::ReadInput(const xmlNode* element, const xmlNode* vertices,
+                       const std::unordered_map<const xmlNode*, int>& sourceIndex, const std::string& where,
+                       Primitive& primitive, uint32_t& maxOffset)
+{
+    const std::string semanticName = Attribute(element, "semantic").value_or("");
+    std::optional<std::string> offsetText = Attribute(element, "offset");
+    std::optional<std::string> setText = Attribute(element, "set");
+    uint32_t offset = 0, set = 0;
+    if (!offsetText || !ParseUInt(*offsetText, offset) || offset > kMaxOffset || (setText && !ParseUInt(*setText, set))) {
+        Problem(where + ": input " + semanticName + " has a bad offset or set");
+        return false;
+    }
+    if (offset > maxOffset)
+        maxOffset = offset;
+
+    auto sourceOf = [&](const xmlNode* input) -> int {
+        const xmlNode* source = Resolve(Attribute(input, "source"), "source");
+        auto found = source ? sourceIndex.find(source) : sourceIndex.end();
+        return found == sourceIndex.end() ? -1 : found->second;
+    };
+
+    if (semanticName == "VERTEX") {
+        const xmlNode* named = Resolve(Attribute(element, "source"), "vertices");
+        if (!named || named != vertices) {
+            Problem(where + ": its VERTEX input does not name the mesh's vertices");
+            return true;
+        }
+        for (const xmlNode* shared : Children(vertices, "input")) {
+            const std::string name = Attribute(shared, "semantic").value_or("");
+            Semantic semantic = SemanticOf(name);
+            if (semantic == Semantic::Other)
+                continue;
+            int source = sourceOf(shared);
+            if (source < 0) {
+                Problem(where + ": vertices input " + name + " reads no usable source; dropped");
+                continue;
+            }
+            primitive.inputs.push_back(Input{semantic, source, offset, 0});
+        }
+        return true;
+    }
+    Semantic semantic = SemanticOf(semanticName);
+    if (semantic == Semantic::Other)
+        return true;  // counts for the stride only
+    int source = sourceOf(element);
+    if (source < 0) {
+        Problem(where + ": input " + semanticName + " reads no usable source; dropped");
+        return true;
+    }
+    primitive.inputs.push_back(Input{semantic, source, offset, set});
+    return true;
+}
+
+void Reader::ReadPrimitive(const xmlNode* element, const xmlNode* vertices,
+                           const std::unordered_map<const xmlNode*, int>& sourceIndex, const Mesh& mesh,
+                           const std::string& where, Primitive& primitive)
+{
+    primitive.material = Attribute(element, "material").value_or("");
+    std::vector<const xmlNode*> inputs = Children(element, "input");
+    if (inputs.empty()) {
+        Problem(where + " has no inputs; skipped");
+        return;
+    }
+    uint32_t maxOffset = 0;
+    for (const xmlNode* input : inputs)
+        if (!ReadInput(input, vertices, sourceIndex, where, primitive, maxOffset)) {
+            Problem(where + " skipped");
+            return;
+        }
+    primitive.stride = maxOffset + 1;
+    if (!ReadCorners(element, where, primitive))
+        return;
+
+    const size_t corners = primitive.indices.size() / primitive.stride;
+    for (const Input& input : primitive.inputs) {
+        const Source& source = mesh.sources[static_cast<size_t>(input.source)];
+        for (size_t c = 0; c < corners; ++c) {
+            uint32_t index = primitive.indices[c * primitive.stride + input.offset];
+            if (index >= source.count) {
+                Problem(where + ": index " + std::to_string(index) + " is past the end of source " + source.id +
+                        "; skipped");
+                return;
+            }
+        }
+    }
+    primitive.valid = true;
+}
+
+bool Reader::ReadCorners(const xmlNode* element, const std::string& where, Primitive& primitive)
+{
+    const uint64_t stride = primitive.stride;
+    auto readList = [&](const xmlNode* p, uint64_t expected) {
+        std::vector<uint32_t> values;
+        if (!ParseUInts(Text(p), values, static_cast<size_t>(expected)) || values.size() != expected) {
+            Problem(where + ": its <p> does not hold " + std::to_string(expected) + " valid indices; skipped");
+            return false;
+        }
+        primitive.indices.insert(primitive.indices.end(), values.begin(), values.end());
+        return true;
+    };
+    auto tooMany = [&](uint64_t corners) {
+        if (corners <= kMaxCorners)
+            return false;
+        Problem(where + " has too many corners; skipped");
+        return true;
+    };
+
+    if (primitive.kind == PrimitiveKind::Polygons) {
+        uint64_t corners = 0;
+        bool holesReported = false;
+        for (const xmlNode* child : ElementChildren(element)) {
+            const xmlNode* p = child;
+            if (IsElement(child, "ph")) {
+                p = FirstChild(child, "p");
+                if (FirstChild(child, "h") && !holesReported) {
+                    Problem(where + ": polygon holes are dropped");
+                    holesReported = true;
+                }
+                if (!p)
+                    continue;
+            } else if (!IsElement(child, "p")) {
+                continue;
+            }
+            std::vector<uint32_t> values;
+            const uint64_t room = (kMaxCorners - corners + 1) * stride;
+            if (!ParseUInts(Text(p), values, static_cast<size_t>(room))) {
+                if (values.size() >= room)
+                    tooMany(kMaxCorners + 1);
+                else
+                    Problem(where + ": a <p> holds a bad index; skipped");
+                return false;
+            }
+            if (values.size() % stride != 0) {
+                Problem(where + ": a <p> length is not a whole number of corners; skipped");
+                return false;
+            }
+            corners += values.size() / stride;
+            if (tooMany(corners))
+                return false;
+            primitive.faces.push_back(static_cast<uint32_t>(values.size() / stride));
+            primitive.indices.insert(primitive.indices.end(), values.begin(), values.end());
+        }
+        return true;
+    }
+
+    uint32_t count = 0;
+    std::optional<std::string> countText = Attribute(element, "count");
+    if (!countText || !ParseUInt(*countText, count)) {
+        Problem(where + " has no valid count; skipped");
+        return false;
+    }
+    if (primitive.kind == PrimitiveKind::Triangles) {
+        const uint64_t corners = uint64_t(count) * 3;
+        if (tooMany(corners))
+            return false;
+        primitive.faces.assign(count, 3);
+        return readList(FirstChild(element, "p"), corners * stride);
+    }
+    std::vector<uint32_t> vcount;
+    if (!ParseUInts(Text(FirstChild(element, "vcount")), vcount, count) || vcount.size() != count) {
+        Problem(where + ": its <vcount> does not hold " + std::to_string(count) + " valid counts; skipped");
+        return false;
+    }
+    uint64_t corners = 0;
+    for (uint32_t n : vcount) {
+        corners += n;
+        if (tooMany(corners))
+            return false;
+    }
+    primitive.faces = std::move(vcount);
+    return readList(FirstChild(element, "p"), corners * stride);
+}
+
+}  // namespace Collada

@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GraphicsEngine/ColladaDocument.h"
+#include "GraphicsEngine/Mesh.h"
+
+class CSceneNode;
+
+// Turns one COLLADA model of the resource folder into a scene-node tree:
+// a node per document node, and under it a mesh node per polygon set of
+// every geometry it instantiates.
+class CColladaMeshLoader
+{
+public:
+    // The root of the tree, or empty when nothing could be loaded.
+    std::shared_ptr<CSceneNode> Load(const std::string& file);
+    // The same from a document already read; file names it in the log.
+    std::shared_ptr<CSceneNode> Build(const Collada::Document& document, const std::string& file);
+
+    // The corner records of one polygon set, fan-triangulated: v flipped,
+    // (0, 0) without texture coordinates, white without colours, face
+    // normals without normals (flatNormals set). False, with the reason,
+    // when the set cannot be drawn.
+    static bool BuildVertices(const Collada::Mesh& mesh, const Collada::Primitive& primitive,
+                              std::vector<MeshVertex>& out, std::string& problem, bool& flatNormals);
+
+private:
+    std::shared_ptr<CSceneNode> ProcessNode(const Collada::Node& node, const std::shared_ptr<CSceneNode>& parent);
+    void ProcessEntity(const Collada::GeometryInstance& instance, const std::shared_ptr<CSceneNode>& node);
+    void ProcessGeometry(const Collada::GeometryInstance& instance, const Collada::Geometry& geometry,
+                         const std::shared_ptr<CSceneNode>& node);
+    std::string TextureName(const Collada::GeometryInstance& instance, const Collada::Primitive& primitive,
+                            const std::string& where) const;
+
+    const Collada::Document* m_document = nullptr;
+    std::string m_fileName;
+};
