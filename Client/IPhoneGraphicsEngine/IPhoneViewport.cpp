@@ -1,0 +1,157 @@
+#include "IPhoneGraphicsEngine/IPhoneViewport.h"
+
+#include <GLES/gl.h>
+
+#include "GraphicsEngine/Glu.h"
+#include "GraphicsEngine/Material.h"
+#include "GraphicsEngine/SceneNode.h"
+#include "GraphicsEngine/Texture.h"
+#include "IPhoneGraphicsEngine/GLState.h"
+#include "IPhoneGraphicsEngine/IPhoneMatrix.h"
+
+namespace {
+void ToFloats(unsigned colour, GLfloat out[4])
+{
+    out[0] = ((colour >> 16) & 0xFF) / 255.0f;
+    out[1] = ((colour >> 8) & 0xFF) / 255.0f;
+    out[2] = (colour & 0xFF) / 255.0f;
+    out[3] = (colour >> 24) / 255.0f;
+}
+}  // namespace
+
+bool IPhoneViewport::Init(int x, int y, int width, int height)
+{
+    (void)x, (void)y, (void)width, (void)height;
+    return m_glView != nullptr;
+}
+
+void IPhoneViewport::EnableComponent(kRenderingComponent component) { glEnableClientState(GLState(component)); }
+
+void IPhoneViewport::DisableComponent(kRenderingComponent component) { glDisableClientState(GLState(component)); }
+
+void IPhoneViewport::Enable(kRenderState state)
+{
+    if (GLenum capability = GLCapability(state))
+        glEnable(capability);
+}
+
+void IPhoneViewport::Disable(kRenderState state)
+{
+    if (GLenum capability = GLCapability(state))
+        glDisable(capability);
+}
+
+void IPhoneViewport::ApplyTexture(const std::shared_ptr<CTexture>& texture)
+{
+    if (texture) {
+        glEnable(GL_TEXTURE_2D);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glBindTexture(GL_TEXTURE_2D, texture->GetTextureID());
+    } else {
+        glDisable(GL_TEXTURE_2D);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+}
+
+void IPhoneViewport::ApplyMaterial(const std::shared_ptr<CMaterial>& material)
+{
+    if (!material)
+        return;
+    GLfloat ambient[4], diffuse[4];
+    ToFloats(material->m_ambient, ambient);
+    ToFloats(material->m_diffuse, diffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+}
+
+void IPhoneViewport::ApplyColor(unsigned colour)
+{
+    GLfloat c[4];
+    ToFloats(colour, c);
+    glColor4f(c[0], c[1], c[2], c[3]);
+}
+
+void IPhoneViewport::ApplyVertexBuffer(const float* positions) { glVertexPointer(3, GL_FLOAT, 0, positions); }
+
+void IPhoneViewport::ApplyNormalBuffer(const float* normals) { glNormalPointer(GL_FLOAT, 0, normals); }
+
+void IPhoneViewport::ApplyUVBuffer(const float* uvs) { glTexCoordPointer(2, GL_FLOAT, 0, uvs); }
+
+void IPhoneViewport::ApplyColorBuffer(const unsigned* colours) { glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours); }
+
+void IPhoneViewport::ApplyBillboardMatrix()
+{
+    IPhoneMatrix view(GL_MODELVIEW_MATRIX);
+    float* m = view.m_matrix;
+    m[0] = m[5] = m[10] = 1.0f;
+    m[1] = m[2] = m[4] = m[6] = m[8] = m[9] = 0.0f;
+    glLoadMatrixf(m);
+}
+
+void IPhoneViewport::PushTransform(const CVector& position, const CMatrix& rotation, const CVector& scale)
+{
+    glPushMatrix();
+    glTranslatef(position.m_x, position.m_y, position.m_z);
+    glMultMatrixf(rotation.m_matrix);
+    glScalef(scale.m_x, scale.m_y, scale.m_z);
+}
+
+void IPhoneViewport::PushMatrix(const CMatrix& matrix)
+{
+    glPushMatrix();
+    glMultMatrixf(matrix.m_matrix);
+}
+
+void IPhoneViewport::PopTransform() { glPopMatrix(); }
+
+void IPhoneViewport::DrawTriangles(unsigned indexCount, const unsigned short* indices)
+{
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, indices);
+}
+
+void IPhoneViewport::DrawLines(unsigned vertexCount, const float* points, int extraPasses)
+{
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, points);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertexCount));
+    glPushMatrix();
+    for (int pass = 0; pass < extraPasses; ++pass) {
+        glTranslatef(0.2f, 0.2f, 0.2f);
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertexCount));
+    }
+    glPopMatrix();
+}
+
+float IPhoneViewport::CalculateDepth(const std::shared_ptr<CSceneNode>& node)
+{
+    if (!node)
+        return 0.0f;
+    CVector p = node->GetWorldDepthLocation();
+    p = IPhoneMatrix(GL_MODELVIEW_MATRIX) * p;
+    p = IPhoneMatrix(GL_PROJECTION_MATRIX) * p;
+    return p.m_z;
+}
+
+bool IPhoneViewport::ScreenToWorld(const CVector& in, CVector& out)
+{
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    if (!kestrova::gluUnProject(in.m_x, in.m_y, in.m_z, m_modelMat, m_projMat, viewport, &x, &y, &z))
+        return false;
+    out = CVector(x, y, z);
+    return true;
+}
+
+CMatrix IPhoneViewport::GetProjectionMatrix() { return IPhoneMatrix(GL_PROJECTION_MATRIX); }
+
+CMatrix IPhoneViewport::GetWorldMatrix() { return IPhoneMatrix(GL_MODELVIEW_MATRIX); }
+
+void IPhoneViewport::UpdateMatrices()
+{
+    glGetFloatv(GL_PROJECTION_MATRIX, m_projMat);
+    glGetFloatv(GL_MODELVIEW_MATRIX, m_modelMat);
+}

@@ -1,0 +1,147 @@
+#include <GLES/gl.h>
+
+#include "GraphicsEngine/Texture.h"
+#include "IPhoneGraphicsEngine/GLView.h"
+#include "IPhoneGraphicsEngine/IPhoneViewport.h"
+#include "Utility/Logging.h"
+
+namespace {
+// Four vertices about the centre of a w x h rectangle, as a triangle strip:
+// top left, top right, bottom left, bottom right in the y-down 2D set-up.
+struct SpriteQuad
+{
+    SpriteQuad(float hw, float hh) : v{-hw, -hh, 0, hw, -hh, 0, -hw, hh, 0, hw, hh, 0} {}
+    GLfloat v[12];
+};
+
+void LogNullTexture() { Logging::ConsoleLog(3, "Attempting to draw a NULL texture."); }
+
+// The part of dst inside clip; false when nothing is to be drawn.
+bool VisiblePart(const CRectangle& dst, const CRectangle& clip, CRectangle& vis)
+{
+    if (!CRectangle::ClipRect(dst, clip, vis))
+        return false;
+    return dst.m_width != 0.0f && dst.m_height != 0.0f;
+}
+
+// Draws the textured quad over vis, turned by angle about clip's centre.
+void DrawTexturedQuad(const CRectangle& vis, const CRectangle& clip, const GLfloat uv[8], CTexture& texture,
+                      float alpha, float angle, CViewport::kBlendMode blend, unsigned colour)
+{
+    const float hw = 0.5f * vis.m_width, hh = 0.5f * vis.m_height;
+    const SpriteQuad quad(hw, hh);
+    glTexCoordPointer(2, GL_FLOAT, 0, uv);
+    glVertexPointer(3, GL_FLOAT, 0, quad.v);
+    glColor4f(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f, alpha);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    // A mesh may have left its normal array on, pointing at data since freed.
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glBindTexture(GL_TEXTURE_2D, texture.GetTextureID());
+    glEnable(GL_TEXTURE_2D);
+    glBlendFunc(blend == CViewport::kBlendOne ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+
+    const float cx = static_cast<float>(double(clip.m_x) + double(clip.m_width) * 0.5);
+    const float cy = static_cast<float>(double(clip.m_y) + double(clip.m_height) * 0.5);
+    glPushMatrix();
+    glTranslatef(cx, cy, 0.0f);
+    glRotatef(angle, 0.0f, 0.0f, 1.0f);
+    glTranslatef(hw + vis.m_x - cx, hh + vis.m_y - cy, 0.0f);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glPopMatrix();
+}
+}  // namespace
+
+void IPhoneViewport::DrawRectangle(const CRectangle& rect, unsigned colour, float angle)
+{
+    const float hw = 0.5f * rect.m_width, hh = 0.5f * rect.m_height;
+    const SpriteQuad quad(hw, hh);
+    glVertexPointer(3, GL_FLOAT, 0, quad.v);
+    ApplyColor(colour);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisable(GL_TEXTURE_2D);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    glPushMatrix();
+    glTranslatef(rect.m_x + hw, rect.m_y + hh, 0.0f);
+    glRotatef(angle, 0.0f, 0.0f, 1.0f);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glPopMatrix();
+}
+
+void IPhoneViewport::DrawSprite(const CRectangle& dst, const CRectangle& clip, const std::shared_ptr<CTexture>& texture,
+                                float alpha, float angle, kBlendMode blend, unsigned colour)
+{
+    CRectangle vis;
+    if (!VisiblePart(dst, clip, vis))
+        return;
+    if (!texture) {
+        LogNullTexture();
+        return;
+    }
+    // How far the clip cuts into dst on each side, as fractions of dst,
+    // scaled into the image part (0..maxS, 0..maxT) of the padded texture.
+    const float uLeft = (vis.m_x - dst.m_x) / dst.m_width;
+    const float uRight = (vis.m_x + vis.m_width - (dst.m_width + dst.m_x)) / dst.m_width;
+    const float vTop = (vis.m_y - dst.m_y) / dst.m_height;
+    const float vBottom = (vis.m_y + vis.m_height - (dst.m_y + dst.m_height)) / dst.m_height;
+    const float maxS = texture->GetMaxS(), maxT = texture->GetMaxT();
+    const float s0 = maxS * uLeft, s1 = maxS * (1.0f + uRight);
+    const float t0 = maxT * vTop, t1 = maxT * (1.0f + vBottom);
+    const GLfloat uv[8] = {s0, t0, s1, t0, s0, t1, s1, t1};
+    DrawTexturedQuad(vis, clip, uv, *texture, alpha, angle, blend, colour);
+}
+
+void IPhoneViewport::DrawSprite(const CRectangle& dst, const CRectangle& clip, const CRectangle& uv,
+                                const std::shared_ptr<CTexture>& texture, float alpha, float angle, kBlendMode blend,
+                                unsigned colour)
+{
+    CRectangle vis;
+    if (!VisiblePart(dst, clip, vis))
+        return;
+    if (!texture) {
+        LogNullTexture();
+        return;
+    }
+    const float s0 = uv.m_x, s1 = uv.m_x + uv.m_width, t0 = uv.m_y, t1 = uv.m_y + uv.m_height;
+    const GLfloat coords[8] = {s0, t0, s1, t0, s0, t1, s1, t1};
+    DrawTexturedQuad(vis, clip, coords, *texture, alpha, angle, blend, colour);
+}
+
+void IPhoneViewport::DrawSprite(const CPoint2D& centre, const CPoint2D& scale, const CRectangle& clip,
+                                const std::shared_ptr<CTexture>& texture, float alpha, float angle, kBlendMode blend,
+                                unsigned colour)
+{
+    if (!texture) {
+        LogNullTexture();
+        return;
+    }
+    const float w = float(texture->GetWidth()) * scale.m_x;
+    const float h = float(texture->GetHeight()) * scale.m_y;
+    DrawSprite(CRectangle(centre.m_x - w * 0.5f, centre.m_y - h * 0.5f, w, h), clip, texture, alpha, angle, blend,
+               colour);
+}
+
+void IPhoneViewport::DrawTextTexture(const CRectangle& dst, const CRectangle& clip,
+                                     const std::shared_ptr<CTexture>& texture, float alpha, float angle,
+                                     unsigned colour)
+{
+    DrawSprite(dst, clip, texture, alpha, angle, kBlendAlpha, colour);
+}
+
+void IPhoneViewport::DrawSprite(const CRectangle& dst, const std::shared_ptr<CTexture>& texture)
+{
+    DrawSprite(dst, texture, 1.0f);
+}
+
+void IPhoneViewport::DrawSprite(const CRectangle& dst, const std::shared_ptr<CTexture>& texture, float alpha)
+{
+    const float width = m_glView ? float(m_glView->width) : 320.0f;
+    const float height = m_glView ? float(m_glView->height) : 480.0f;
+    DrawSprite(dst, CRectangle(0.0f, 0.0f, width, height), texture, alpha, 0.0f, kBlendOne, 0xFFFFFFFF);
+}
