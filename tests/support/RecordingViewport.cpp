@@ -1,4 +1,4 @@
-#include "RecordingViewport.h"
+#include "support/RecordingViewport.h"
 
 #include <cstdio>
 

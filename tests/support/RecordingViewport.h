@@ -2,7 +2,7 @@
 // A CViewport that records every call instead of drawing, for headless tests
 // of nodes, meshes, windows and fonts.
 //
-// Use:
+// Use (#include "support/RecordingViewport.h"):
 //   test::RecordingViewport vp;
 //   node->Draw(&vp, true);
 //   EXPECT_EQ(vp.Ops(), (std::vector<std::string>{"Enable", "PushTransform", "PopTransform"}));
