@@ -1,0 +1,185 @@
+#include "Game/SkyfendGameEngine.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "Game/LevelScript.h"
+#include "Game/SkyfendWorld.h"
+#include "Game/Tuning.h"
+#include "GraphicsEngine/Camera.h"
+#include "GraphicsEngine/MeshManager.h"
+#include "GraphicsEngine/SceneNode.h"
+#include "GraphicsEngine/TextureManager.h"
+#include "GraphicsEngine/Viewport.h"
+#include "SoundEngine/SoundManager.h"
+#include "Utility/Logging.h"
+#include "Utility/Paths.h"
+#include "Utility/Random.h"
+
+namespace {
+const char* const kPreloadModels[] = {"b-52.dae",       "f-22.dae",       "arrow.dae",
+                                      "Skydome.dae",    "mk-82_bomb.dae", "sidewinder.dae"};
+const char* const kPreloadSounds[] = {"flakwatch.wav",          "aaguncut.wav",           "buttonpress.wav",
+                                      "buttonrelease.wav",      "dive.wav",               "Explosion_Small_02.wav",
+                                      "Explosion_Short_02.wav", "bomb2.wav",              "WarSounds22Mono.wav",
+                                      "TypewriterLong.wav"};
+const char* const kPreloadTextures[] = {
+    "MenuBackground.png", "MenuButtonNormal.png", "MenuButtonPressed.png", "MenuButtonDisabled.png",
+    "MessageBoxBack.png", "smoketrail.png",       "explosion.png",         "explosion2.png",
+    "explosion3.png",     "explosion4.png",       "explosion5.png",        "explosion6.png",
+    "blacksmoke.png",     "whitesmoke.png",       "back.png",              "pause-32x32.png",
+    "target.png",         "icon_health.png",      "ClearScores-32x32.png", "plaque.png",
+    "sky.png",            "boss.png"};
+const char* const kExplosionTextures[] = {"explosion.png",  "explosion2.png", "explosion3.png",
+                                          "explosion4.png", "explosion5.png", "explosion6.png"};
+}  // namespace
+
+CSkyfendGameEngine::CSkyfendGameEngine()
+{
+    if (!g_pGameEngine)
+        g_pGameEngine = this;
+}
+
+CSkyfendGameEngine::~CSkyfendGameEngine()
+{
+    ReleaseGame();
+    if (g_pGameEngine == this)
+        g_pGameEngine = nullptr;
+}
+
+void CSkyfendGameEngine::ReleaseGame()
+{
+    m_gunner.reset();
+    if (m_world)
+        m_world->ClearEntities();
+    m_world.reset();
+    for (auto& set : m_levels)
+        set.clear();
+}
+
+bool CSkyfendGameEngine::Init()
+{
+    bool result = CGameEngine::Init();
+
+    m_world = std::make_shared<CSkyfendWorld>();
+    m_world->Init();
+
+    if (!LoadHighScores())
+        Logging::ConsoleLog(3, "Could not find high scores data.\n");
+    LoadOptions();
+
+    if (HasSavedState()) {
+        ChangeGameState("ReadyToStart");
+        g_pGameEngine = this;
+    } else {
+        ChangeGameState("TitleScreen");
+    }
+
+    for (const char* model : kPreloadModels)
+        g_meshManager.FindMesh(model);
+    if (g_soundManager)
+        for (const char* sound : kPreloadSounds)
+            g_soundManager->Load(sound);
+    for (const char* texture : kPreloadTextures)
+        g_textureManager.FindTexture(texture);
+
+    for (const char* name : kExplosionTextures)
+        m_explosionTextures.push_back(name);
+
+    SetupLevels(0);
+    return result;
+}
+
+bool CSkyfendGameEngine::Update(float dt)
+{
+    CGameEngine::Update(dt);
+    if (m_damageCooldownLeft > 0.0f) {
+        m_damageCooldownLeft -= dt;
+        if (m_damageCooldownLeft < 0.0f)
+            m_damageCooldownLeft = 0.0f;
+    }
+    return true;
+}
+
+void CSkyfendGameEngine::RegisterClasses() { CGameEngine::RegisterClasses(); }
+
+void CSkyfendGameEngine::TakeDamage()
+{
+    if (m_godMode)
+        return;
+    if (auto* finale = dynamic_cast<IBossFinaleState*>(CurrentState().get()); finale && finale->IsBossFinale())
+        return;
+    if (m_damageCooldownLeft != 0.0f)
+        return;
+
+    m_lives -= 1;
+    if (m_vibrationEnabled && g_soundManager)
+        g_soundManager->Vibrate();
+    // Before the first drawn frame the viewport has no camera yet.
+    std::shared_ptr<CCamera> camera = m_viewport ? m_viewport->GetActiveCamera() : nullptr;
+    if (!camera)
+        camera = m_camera;
+    if (camera)
+        camera->CameraShake(0.5f, 0.75f);
+    if (g_soundManager)
+        g_soundManager->Play("Explosion_Short_02.wav", false);
+    m_damageCooldownLeft = m_damageCooldown;
+}
+
+std::string CSkyfendGameEngine::GetRandomExplosion()
+{
+    if (m_explosionTextures.empty())
+        return {};
+    unsigned index = static_cast<unsigned>(Random::Next()) % m_explosionTextures.size();
+    return m_explosionTextures[index];
+}
+
+int CSkyfendGameEngine::GetNumLevels() const { return static_cast<int>(m_levels[0].size()); }
+
+CLevel* CSkyfendGameEngine::GetCurLevel()
+{
+    const int n = GetNumLevels();
+    const int training = NUM_SKYFEND_TRAINING_LEVELS;
+    const int i = m_curMission - 1;
+    if (i < 0)
+        return nullptr;
+    if (i < n)
+        return m_levels[0][i].get();
+    // Past the end, missions cycle over the scripted ones after training.
+    if (n <= training)
+        return nullptr;
+    return m_levels[0][training + (i - training) % (n - training)].get();
+}
+
+void CSkyfendGameEngine::ResetOptions()
+{
+    m_tiltSensitivity = 0.5f;
+    SetSoundEnabled(true);
+    m_vibrationEnabled = true;
+    m_godMode = false;
+}
+
+void CSkyfendGameEngine::SetSoundEnabled(bool on)
+{
+    m_soundEnabled = on;
+    if (g_soundManager)
+        g_soundManager->m_enabled = on;
+}
+
+void CSkyfendGameEngine::SetupLevels(int set)
+{
+    if (set < 0 || set >= static_cast<int>(m_levels.size())) {
+        Logging::ConsoleLog(3, "No level set %d\n", set);
+        return;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "levels%d.txt", set);
+    std::ifstream in(DataFile(name), std::ios::binary);
+    if (!in)
+        return;
+    LevelScript script = ParseLevelScript(in);
+    for (const LevelScriptWarning& warning : script.warnings)
+        Logging::ConsoleLog(3, "%s line %d: %s\n", name, warning.line, warning.message.c_str());
+    for (auto& level : script.levels)
+        m_levels[set].push_back(std::move(level));
+}

@@ -1,0 +1,92 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameEngine/GameEngine.h"
+#include "Game/Level.h"
+
+class CSkyfendWorld;
+class CGunnerEntity;
+
+// The playing screen answers whether a boss has begun its death dive, during
+// which ground impacts cost nothing.
+class IBossFinaleState
+{
+public:
+    virtual ~IBossFinaleState() = default;
+    virtual bool IsBossFinale() const = 0;
+};
+
+// The game's engine: everything that lives across a whole game, from the
+// title screen to the game-over screen. Screens and entities read and write
+// its fields directly.
+class CSkyfendGameEngine : public CGameEngine
+{
+public:
+    struct HighScore
+    {
+        int m_score = 0;  // 0 marks an empty entry
+        int m_mission = 0;
+        std::string m_date;  // ctime form, trailing "\n" included
+    };
+    using HighScoreTable = std::array<HighScore, 3>;
+
+    CSkyfendGameEngine();
+    ~CSkyfendGameEngine() override;
+
+    bool Init() override;
+    bool Update(float dt) override;
+    void RegisterClasses() override;
+
+    // Drops the gun, the world and the levels; safe to call more than once.
+    void ReleaseGame();
+
+    void TakeDamage();
+    std::string GetRandomExplosion();
+    int GetNumLevels() const;
+    // The level of the current mission, or null when no level fits.
+    CLevel* GetCurLevel();
+    void ResetOptions();
+    void SetSoundEnabled(bool on);
+
+    // Reads "levels<set>.txt" from the resource folder into m_levels[set].
+    void SetupLevels(int set);
+
+    void LoadOptions();
+    bool SaveOptions();
+    bool LoadHighScores();
+    bool SaveHighScores();
+    bool InsertScore(int difficulty, int start, HighScore& score);
+    bool SubmitScore(int difficulty, HighScore score);
+    bool ClearHighScores();
+
+    // The saved game arrives with its own issue; until then there is none.
+    bool HasSavedState() const { return false; }
+
+    std::shared_ptr<CSkyfendWorld> m_world;
+    std::shared_ptr<CGunnerEntity> m_gunner;
+    int m_difficulty = 0;
+    int m_score = 0;
+    int m_pointsPerKill = 100;
+    int m_streakBonus = 10;
+    int m_lives = 0;
+    float m_damageCooldown = 1.0f;
+    float m_damageCooldownLeft = 0.0f;
+    int m_hits = 0;
+    int m_misses = 0;
+    int m_streak = 0;
+    int m_longestStreak = 0;
+    float m_tiltSensitivity = 0.5f;
+    bool m_soundEnabled = true;
+    bool m_vibrationEnabled = true;
+    int m_difficultyUnlocked = 0;
+    bool m_godMode = false;
+    std::array<HighScoreTable, 2> m_highScores;
+    int m_curMission = 0;
+    std::array<std::vector<std::unique_ptr<CLevel>>, 2> m_levels;
+    std::vector<std::string> m_explosionTextures;
+};
+
+extern CSkyfendGameEngine g_skyfendGameEngine;
