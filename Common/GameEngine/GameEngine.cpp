@@ -15,6 +15,7 @@
 #include "GraphicsEngine/Viewport.h"
 #include "GraphicsEngine/Window.h"
 #include "SoundEngine/SoundManager.h"
+#include "Utility/DateTime.h"
 #include "Utility/Factory.h"
 
 CGameEngine* g_pGameEngine = nullptr;
@@ -85,14 +86,7 @@ void CGameEngine::RegisterClasses()
     g_factory.RegisterClass<CBitmappedFont>("Font");
 }
 
-std::string CGameEngine::GetDateTimeString()
-{
-    time_t now = time(nullptr);
-    char buffer[64];
-    if (!ctime_r(&now, buffer))
-        return {};
-    return buffer;
-}
+std::string CGameEngine::GetDateTimeString() { return DateTime::CtimeText(DateTime::Now()); }
 
 void CGameEngine::UpdateFPS(float dt)
 {
