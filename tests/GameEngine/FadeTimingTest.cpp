@@ -2,6 +2,7 @@
 // following frame, after one more update of the screen that asked for it.
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,7 +10,10 @@
 #include "GameEngine/GameEngine.h"
 #include "GameEngine/GameState.h"
 #include "GraphicsEngine/Camera.h"
+#include "GraphicsEngine/SceneNode.h"
 #include "GraphicsEngine/Viewport.h"
+#include "SoundEngine/SoundManager.h"
+#include "Utility/Paths.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -77,24 +81,34 @@ TEST(FadeTiming, ChangeFromTheFadeHandlerTakesEffectNextFrame)
     engine.Unsubscribe("FadeOutComplete", MakeDelegate<&MenuButton::OnFadeOutComplete>(&button));
 }
 
-TEST(FadeTiming, EngineRunsOnTheRealRendererSceneAndCamera)
+TEST(FadeTiming, EngineStartsAndFadesOnTheRealRendererSceneAndCamera)
 {
     test::FactoryGuard guard;
+    test::ScopedGlobal<std::string> dataPath(g_dataPath, FLAK_RESOURCE_DIR);
+    test::ScopedGlobal<CSoundManager*> sound(g_soundManager, nullptr);
     CGameEngine engine;
     test::ScopedGlobal<CGameEngine*> running(g_pGameEngine, &engine);
     engine.RegisterClasses();
     g_factory.RegisterClass<CCamera>("Camera");
-    std::shared_ptr<CViewport> vp = g_factory.CreateClass<CViewport>("Viewport");
-    std::shared_ptr<CCamera> camera = g_factory.CreateClass<CCamera>("Camera");
-    ASSERT_TRUE(vp);
-    ASSERT_TRUE(camera);
-    engine.m_viewport = vp;
-    vp->m_camera = camera;
-    camera->m_position = CVector(0, 0, 0);
-    camera->CameraShake(0.5f, 0.75f);
+    ASSERT_TRUE(engine.Init());
+    ASSERT_TRUE(engine.m_viewport);
+    ASSERT_TRUE(engine.m_scene);
+    ASSERT_TRUE(engine.m_camera);
+    EXPECT_EQ(typeid(*engine.m_viewport), typeid(CViewport));
+    EXPECT_EQ(typeid(*engine.m_scene), typeid(CSceneNode));
+    EXPECT_EQ(typeid(*engine.m_camera), typeid(CCamera));
+    EXPECT_EQ(engine.m_scene->m_name, "ROOT");
+    EXPECT_EQ(engine.m_scene->m_size.m_x, 10000.0f);
+    EXPECT_EQ(engine.m_camera->m_target.m_y, -1.0f);
+
+    // The renderer drives the camera's shake and the fade from the engine's frame.
+    engine.m_viewport->m_camera = engine.m_camera;
+    engine.m_camera->CameraShake(0.5f, 0.75f);
+    engine.m_viewport->FadeOut(0.25f);
     engine.Update(0.1f);
-    // The engine's update reaches the camera through the renderer.
-    EXPECT_FLOAT_EQ(camera->m_shakeTime, 0.4f);
+    EXPECT_FLOAT_EQ(engine.m_camera->m_shakeTime, 0.4f);
+    EXPECT_NEAR(engine.m_viewport->m_fadeLevel, 0.4f, 1e-6f);
+    engine.DeInit();
 }
 
 }  // namespace

@@ -59,6 +59,24 @@ TEST(LookAt, LookingStraightUp)
     ExpectVector(view * CVector(10, 0, 0), -10, 0, 0);
 }
 
+TEST(LookAt, TargetLandsOnTheNegativeZAxisWithAnOrthonormalBasis)
+{
+    const CVector targets[] = {{3, 4, 0}, {-2, 5, 1}, {1, -1, -3}, {0.5f, 0.25f, 2}};
+    for (const CVector& t : targets) {
+        CMatrix m = kestrova::LookAtMatrix(CVector(0, 0, 0), t, kUp);
+        ExpectVector(m * t, 0, 0, -t.GetMagnitude());
+        // Rows s, u, -f are unit length and at right angles.
+        for (int r = 0; r < 3; ++r) {
+            CVector row(m.m_matrix[r], m.m_matrix[r + 4], m.m_matrix[r + 8]);
+            EXPECT_NEAR(row.GetMagnitude(), 1.0f, kTol);
+            CVector next(m.m_matrix[(r + 1) % 3], m.m_matrix[(r + 1) % 3 + 4], m.m_matrix[(r + 1) % 3 + 8]);
+            EXPECT_NEAR(row.Dot(next), 0.0f, kTol);
+        }
+        // Screen up leans towards world -z.
+        EXPECT_LE(m.m_matrix[9], 0.0f);
+    }
+}
+
 TEST(LookAt, HasNoTranslationAndComposesWithTheEyeMove)
 {
     CMatrix m = kestrova::LookAtMatrix(CVector(5, 5, 5), CVector(5, 4, 5), kUp);
@@ -110,12 +128,15 @@ TEST(UnProject, FailuresLeaveTheOutputsUntouched)
     flattened.SetScale(CVector(1, 0, 1));  // singular
     CMatrix broken;
     broken.m_matrix[5] = std::nanf("");
+    // Swaps x and w: the screen centre un-projects to w = 0.
+    const float swapXW[16] = {0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0};
+    CMatrix atInfinity(swapXW);
     const int noSize[4] = {0, 0, 0, 0};
     const int noHeight[4] = {0, 0, 320, 0};
     struct Case { const CMatrix* model; const CMatrix* proj; const int* viewport; };
     const Case cases[] = {
         {&identity, &zero, kScreen},     {&flattened, &identity, kScreen}, {&identity, &identity, noSize},
-        {&identity, &identity, noHeight}, {&broken, &identity, kScreen},
+        {&identity, &identity, noHeight}, {&broken, &identity, kScreen}, {&atInfinity, &identity, kScreen},
     };
     for (const Case& c : cases) {
         float x = 11, y = 22, z = 33;
