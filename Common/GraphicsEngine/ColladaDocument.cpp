@@ -95,9 +95,10 @@ void Document::Clear()
     visualScene.reset();
 }
 
-bool Document::ParseFile(const std::string& path)
+bool Document::ParseFile(const std::string& path, const std::string& label)
 {
     Clear();
+    const std::string& name = label.empty() ? path : label;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         return false;
@@ -105,7 +106,7 @@ bool Document::ParseFile(const std::string& path)
     if (error)
         return false;
     if (size > kMaxFileBytes) {
-        Logging::ConsoleLog(3, "Model %s: larger than %zu bytes\n", path.c_str(), kMaxFileBytes);
+        Logging::ConsoleLog(3, "Model %s: larger than %zu bytes\n", name.c_str(), kMaxFileBytes);
         return false;
     }
     XmlMessages messages;
@@ -114,7 +115,7 @@ bool Document::ParseFile(const std::string& path)
         MessageScope scope(messages);
         xml.reset(xmlReadFile(path.c_str(), nullptr, kParseOptions));
     }
-    if (!Finish(std::move(xml), messages, path, *this)) {
+    if (!Finish(std::move(xml), messages, name, *this)) {
         Clear();
         return false;
     }

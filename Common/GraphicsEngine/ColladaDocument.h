@@ -117,7 +117,8 @@ class Document
 {
 public:
     // false: unreadable, larger than kMaxFileBytes, not XML or not COLLADA.
-    bool ParseFile(const std::string& path);
+    // Console lines name the file by label (the path when empty).
+    bool ParseFile(const std::string& path, const std::string& label = "");
     bool ParseMemory(const char* data, size_t size, const std::string& label = "memory");
 
     std::vector<Geometry> geometries;

@@ -15,7 +15,7 @@ std::shared_ptr<CSceneNode> CColladaMeshLoader::Load(const std::string& file)
     Logging::ConsoleLog(1, "Loading model: %s\n", (g_dataPath + "/" + file).c_str());
     // DataFile refuses names that would leave the resource folder.
     const std::string path = DataFile(file);
-    if (path.empty() || !document.ParseFile(path)) {
+    if (path.empty() || !document.ParseFile(path, file)) {
         Logging::ConsoleLog(3, "Error in load model: %s\n", file.c_str());
         return nullptr;
     }
