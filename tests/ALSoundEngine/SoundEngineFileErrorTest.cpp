@@ -21,6 +21,9 @@ struct BadCase
     int32_t code;
 };
 
+// Names the case in test listings.
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
 class Malformed : public EngineFixture, public testing::WithParamInterface<BadCase>
 {
 };

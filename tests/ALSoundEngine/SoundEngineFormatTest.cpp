@@ -14,6 +14,9 @@ struct FormatCase
     ALint bits = 0, channels = 0, frequency = 0, size = 0;
 };
 
+// Names the case in test listings.
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
 class FormatTable : public EngineFixture, public testing::WithParamInterface<FormatCase>
 {
 };

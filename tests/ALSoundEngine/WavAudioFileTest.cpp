@@ -78,6 +78,9 @@ struct FlagCase
     uint32_t flags;
 };
 
+// Names the case in test listings.
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
+
 class WavFlags : public WavReader, public testing::WithParamInterface<FlagCase>
 {
 };
@@ -172,6 +175,9 @@ struct SizeCase
     uint64_t byteCount;
 };
 
+// Names the case in test listings.
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+
 class WavSizes : public WavReader, public testing::WithParamInterface<SizeCase>
 {
 };
@@ -208,6 +214,9 @@ struct BadCase
     std::string file;
     int32_t code;
 };
+
+// Names the case in test listings.
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class WavMalformed : public WavReader, public testing::WithParamInterface<BadCase>
 {

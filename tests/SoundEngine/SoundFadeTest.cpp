@@ -45,6 +45,9 @@ struct FadeRateCase
     bool applies;
 };
 
+// Names the case in test listings.
+void PrintTo(const FadeRateCase& c, std::ostream* os) { *os << "rate " << c.rate; }
+
 class FadeRateTable : public SoundFixture, public testing::WithParamInterface<FadeRateCase>
 {
 };

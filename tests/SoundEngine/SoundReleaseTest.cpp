@@ -16,6 +16,9 @@ struct ReleaseCase
     bool removed;
 };
 
+// Names the case in test listings.
+void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
+
 class ReleaseTable : public SoundFixture, public testing::WithParamInterface<ReleaseCase>
 {
 };
