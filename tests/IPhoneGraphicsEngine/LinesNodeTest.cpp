@@ -35,6 +35,7 @@ TEST_F(LinesNodeTest, ExtraPassesDrawShiftedCopies)
     lines->m_scale = CVector(50, 50, 50);
     IPhoneViewport viewport;
     GLint depth = test::ModelViewDepth();
+    test::LeaveNormalArrayOn();
     lines->Draw(&viewport, false);
 
     for (int copy = 0; copy < 6; ++copy) {
@@ -46,6 +47,7 @@ TEST_F(LinesNodeTest, ExtraPassesDrawShiftedCopies)
     EXPECT_TRUE(Lit(-49.5f, 45));
     EXPECT_FALSE(Lit(-59.5f, 45));
     EXPECT_EQ(test::ModelViewDepth(), depth);
+    EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
