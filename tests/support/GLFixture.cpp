@@ -79,6 +79,9 @@ void ResetCommonState()
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glColor4f(1, 1, 1, 1);
     glBlendFunc(GL_ONE, GL_ZERO);
+    // States no set-up names but a test may have left on.
+    for (GLenum cap : {GL_COLOR_MATERIAL, GL_ALPHA_TEST, GL_FOG, GL_SCISSOR_TEST})
+        glDisable(cap);
 }
 }  // namespace
 

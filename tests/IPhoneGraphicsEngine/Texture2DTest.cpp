@@ -1,0 +1,236 @@
+#include <GLES/gl.h>
+
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <stdexcept>
+
+#include "GraphicsEngine/TextureManager.h"
+#include "IPhoneGraphicsEngine/GLView.h"
+#include "IPhoneGraphicsEngine/IPhoneViewport.h"
+#include "IPhoneGraphicsEngine/TextureImage.h"
+#include "TextureTestHelpers.h"
+#include "Utility/Paths.h"
+#include "support/GLFixture.h"
+
+namespace {
+const bool gl = test::UseGL();
+
+using test::Image;
+using test::PngLayout;
+
+class Texture2DTest : public test::GLTest
+{
+protected:
+    void SetUp() override
+    {
+        test::GLTest::SetUp();
+        m_viewport.m_glView = &m_view;
+    }
+
+    test::TempDataPath m_data;
+    GLView m_view;
+    IPhoneViewport m_viewport;
+};
+
+TEST_F(Texture2DTest, NarrowRGB565RowsUploadUnpadded)
+{
+    Image column(1, 4, 0xFF0000FF);
+    column.Set(0, 1, 0x00FF00FF);
+    column.Set(0, 2, 0x0000FFFF);
+    column.Set(0, 3, 0xFFFFFFFF);
+    ASSERT_TRUE(m_data.WritePng("column.png", column, PngLayout::Rgb));
+    std::unique_ptr<Texture2D> texture = Texture2D::InitWithImage("column.png");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->pixelFormat(), kTexture2DPixelFormat_RGB565);
+    EXPECT_EQ(texture->pixelsWide(), 1u);
+    EXPECT_EQ(texture->pixelsHigh(), 4u);
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(alignment, 1);
+
+    auto sprite = std::make_shared<IPhoneTexture>();
+    sprite->SetTexture(std::move(texture));
+    // Bands of 21 rows: each band's centre row samples its texel's centre.
+    m_viewport.DrawSprite(CRectangle(10, 10, 40, 84), sprite);
+    const int rows[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    for (int band = 0; band < 4; ++band) {
+        test::Rgba p = test::ReadPixel(30, 20 + 21 * band);
+        EXPECT_TRUE(test::Near(p, rows[band][0], rows[band][1], rows[band][2])) << band << ": " << p;
+    }
+}
+
+TEST_F(Texture2DTest, UploadRestoresThePreviousBinding)
+{
+    GLuint other = 0;
+    glGenTextures(1, &other);
+    glBindTexture(GL_TEXTURE_2D, other);
+    ASSERT_TRUE(m_data.WritePng("red.png", Image(4, 4, 0xFF0000FF)));
+    std::unique_ptr<Texture2D> texture = Texture2D::InitWithImage("red.png");
+    ASSERT_TRUE(texture);
+    EXPECT_NE(texture->name(), 0u);
+    EXPECT_NE(texture->name(), other);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GLuint(bound), other);
+    glDeleteTextures(1, &other);
+}
+
+// Without mipmaps the texture is complete only with a non-mipmap min filter.
+TEST_F(Texture2DTest, TexelIsShownNotWhite)
+{
+    auto texture = test::LoadTexture(m_data, "red.png", Image(4, 4, 0xFF0000FF));
+    m_viewport.DrawSprite(CRectangle(0, 0, 2, 2), texture);
+    EXPECT_TRUE(test::Near(test::ReadPixel(1, 1), 255, 0, 0)) << test::ReadPixel(1, 1);
+    GLint filter = 0;
+    glBindTexture(GL_TEXTURE_2D, texture->GetTextureID());
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    EXPECT_EQ(filter, GL_LINEAR);
+}
+
+TEST_F(Texture2DTest, AlphaOnlyRowsUploadUnpadded)
+{
+    for (uint32_t width : {1u, 2u, 3u}) {
+        std::vector<uint8_t> alpha(width * 2, 255);
+        std::unique_ptr<Texture2D> texture =
+            Texture2D::InitWithData(alpha, kTexture2DPixelFormat_A8, width, 2, {float(width), 2.0f});
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->pixelFormat(), kTexture2DPixelFormat_A8);
+    }
+    EXPECT_EQ(test::DrainGLErrors(), unsigned(GL_NO_ERROR));
+}
+
+TEST_F(Texture2DTest, BadUploadsAreRefused)
+{
+    std::vector<uint8_t> texels(16 * 4);
+    try {
+        Texture2D::InitWithData(texels, static_cast<Texture2DPixelFormat>(7), 4, 4, {4, 4});
+        ADD_FAILURE() << "no exception";
+    } catch (const std::logic_error& error) {
+        EXPECT_STREQ(error.what(), "Invalid pixel format");
+    }
+    EXPECT_FALSE(Texture2D::InitWithData(texels, kTexture2DPixelFormat_RGBA8888, 8, 4, {8, 4}));
+    EXPECT_FALSE(Texture2D::InitWithData(texels, kTexture2DPixelFormat_RGBA8888, 0, 4, {0, 4}));
+    EXPECT_TRUE(Texture2D::InitWithData(texels, kTexture2DPixelFormat_RGBA8888, 4, 4, {4, 4}));
+}
+
+TEST_F(Texture2DTest, DescriptionNamesTheTexture)
+{
+    ASSERT_TRUE(m_data.WritePng("wide.png", Image(100, 60)));
+    std::unique_ptr<Texture2D> texture = Texture2D::InitWithImage("wide.png");
+    ASSERT_TRUE(texture);
+    char address[16];
+    std::snprintf(address, sizeof address, "%08X", unsigned(reinterpret_cast<uintptr_t>(texture.get())));
+    EXPECT_EQ(texture->description(), "<Texture2D = " + std::string(address) + " | Name = " +
+                                          std::to_string(texture->name()) +
+                                          " | Dimensions = 128x64 | Coordinates = (0.78, 0.94)>");
+}
+
+TEST_F(Texture2DTest, LoadGivesTheImageSizeAndCoordinates)
+{
+    auto texture = test::LoadTexture(m_data, "wide.png", Image(100, 60));
+    EXPECT_EQ(texture->GetWidth(), 100);
+    EXPECT_EQ(texture->GetHeight(), 60);
+    EXPECT_FLOAT_EQ(texture->GetMaxS(), 0.78125f);
+    EXPECT_FLOAT_EQ(texture->GetMaxT(), 0.9375f);
+    EXPECT_EQ(texture->GetName(), "wide.png");
+    EXPECT_NE(texture->GetTextureID(), 0u);
+    EXPECT_FALSE(texture->New(4, 4));
+
+    auto square = test::LoadTexture(m_data, "square.png", Image(64, 64));
+    EXPECT_EQ(square->GetMaxS(), 1.0f);
+    EXPECT_EQ(square->GetMaxT(), 1.0f);
+}
+
+TEST_F(Texture2DTest, HalvedSizesTruncate)
+{
+    auto texture = test::LoadTexture(m_data, "odd.png", Image(2049, 3));
+    EXPECT_EQ(texture->GetWidth(), 512);  // 2049 / 4 = 512.25
+    EXPECT_EQ(texture->GetHeight(), 1);
+}
+
+TEST_F(Texture2DTest, MissingImageIsReported)
+{
+    IPhoneTexture texture;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(texture.Load("absent.png"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Image is Null\n");
+    EXPECT_EQ(texture.GetName(), "");
+    EXPECT_EQ(texture.GetTextureID(), 0u);
+    EXPECT_EQ(texture.GetWidth(), 0);
+}
+
+TEST_F(Texture2DTest, CacheNeverLoadsOutsideTheResourceFolder)
+{
+    test::FactoryGuard factory;
+    g_factory.RegisterClass<CTexture, IPhoneTexture>("Texture");
+    const std::string outside = m_data.Path() + "-outside.png";
+    ASSERT_TRUE(test::WritePng(outside, Image(4, 4)));
+    ASSERT_TRUE(test::WritePng(m_data.Path() + "/../x.png", Image(4, 4)));
+    ASSERT_TRUE(m_data.WritePng("x.png", Image(4, 4)));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(g_textureManager.FindTexture("../x.png"));
+    EXPECT_FALSE(g_textureManager.FindTexture(outside));
+    EXPECT_FALSE(g_textureManager.FindTexture("/x.png"));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(g_textureManager.FindTexture("x.png"));
+    g_textureManager.Release();
+    std::remove(outside.c_str());
+    std::remove((m_data.Path() + "/../x.png").c_str());
+}
+
+// A PNG of the resource folder (one the build made, or one written there for
+// the test) found, drawn 1:1 and released through the engine's objects.
+TEST_F(Texture2DTest, ResourceFolderImageThroughTheCache)
+{
+    test::FactoryGuard factory;
+    g_factory.RegisterClass<CTexture, IPhoneTexture>("Texture");
+    std::string name;
+    for (const auto& entry : std::filesystem::directory_iterator(FLAK_RESOURCE_DIR))
+        if (entry.path().extension() == ".png" && (name.empty() || entry.path().filename().string() < name))
+            name = entry.path().filename().string();
+    test::ScopedGlobal<std::string> dataPath(g_dataPath, std::string(FLAK_RESOURCE_DIR));
+    std::unique_ptr<test::TempDataPath> generated;
+    if (name.empty() || !DecodeTextureImage(name)) {
+        generated = std::make_unique<test::TempDataPath>();
+        name = "generated.png";
+        ASSERT_TRUE(generated->WritePng(name, test::Quadrants(48, 40)));
+    }
+    SCOPED_TRACE(name);
+
+    std::shared_ptr<CTexture> texture = g_textureManager.FindTexture(name);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(g_textureManager.FindTexture(name), texture);
+    std::optional<TextureImage> texels = DecodeTextureImage(name);
+    ASSERT_TRUE(texels);
+
+    const int w = texture->GetWidth(), h = texture->GetHeight();
+    m_viewport.DrawSprite(CRectangle(0, 0, float(w), float(h)), texture);
+    const int shownW = std::min(w, test::kScreenWidth), shownH = std::min(h, test::kScreenHeight);
+    int checked = 0;
+    for (int y = 1; y < shownH - 1; y += std::max(1, shownH / 7)) {
+        for (int x = 1; x < shownW - 1; x += std::max(1, shownW / 7)) {
+            int r, g, b;
+            if (texels->format == kTexture2DPixelFormat_RGB565) {
+                uint16_t v;
+                std::memcpy(&v, &texels->pixels[(size_t(y) * texels->width + x) * 2], 2);
+                r = (v >> 11) * 255 / 31, g = ((v >> 5) & 63) * 255 / 63, b = (v & 31) * 255 / 31;
+            } else {
+                const uint8_t* p = &texels->pixels[(size_t(y) * texels->width + x) * 4];
+                r = p[0], g = p[1], b = p[2];
+            }
+            test::Rgba shown = test::ReadPixel(x, y);
+            EXPECT_TRUE(test::Near(shown, r, g, b, 3)) << x << "," << y << ": " << shown;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+
+    std::weak_ptr<CTexture> weak = texture;
+    g_textureManager.Release();
+    EXPECT_FALSE(weak.expired());
+    texture.reset();
+    EXPECT_TRUE(weak.expired());
+}
+
+}  // namespace
