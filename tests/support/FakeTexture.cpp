@@ -1,0 +1,34 @@
+#include "support/FakeTexture.h"
+
+#include "GraphicsEngine/TextureManager.h"
+#include "Utility/Factory.h"
+
+namespace test {
+
+FakeTextures::FakeTextures() : m_library(std::make_shared<Library>())
+{
+    g_textureManager.Release();
+    std::shared_ptr<Library> library = m_library;
+    g_factory.RegisterClass<CTexture, FakeTexture>("Texture", [library] { return new FakeTexture(library); });
+}
+
+FakeTextures::~FakeTextures() { g_textureManager.Release(); }
+
+bool FakeTexture::Load(const std::string& name)
+{
+    m_library->requests.push_back(name);
+    if (m_library->missing.count(name))
+        return false;
+    auto size = m_library->sizes.find(name);
+    m_width = size == m_library->sizes.end() ? 32 : size->second.first;
+    m_height = size == m_library->sizes.end() ? 32 : size->second.second;
+    m_name = name;
+    return true;
+}
+
+std::string TextureName(const void* texture)
+{
+    return texture ? static_cast<const CTexture*>(texture)->GetName() : std::string();
+}
+
+}  // namespace test
