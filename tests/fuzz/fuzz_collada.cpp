@@ -1,0 +1,78 @@
+// Feeds arbitrary bytes to the COLLADA reader and maps what it accepts to
+// vertex records and a scene tree, without GL. Every record built must be
+// finite and every set must fit a 16-bit indexed mesh.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include <libxml/parser.h>
+
+#include "GraphicsEngine/ColladaDocument.h"
+#include "GraphicsEngine/ColladaLoader.h"
+#include "GraphicsEngine/Mesh.h"
+#include "GraphicsEngine/SceneNode.h"
+#include "Utility/Logging.h"
+
+namespace {
+void Fail(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+bool Finite(const MeshVertex& v)
+{
+    const float* f = &v.x;
+    for (int i = 0; i < 12; ++i)
+        if (!std::isfinite(f[i]))
+            return false;
+    return true;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    xmlInitParser();
+    // The loader's progress lines would only slow the run down.
+    Logging::filter = 255;
+    if (!std::freopen("/dev/null", "w", stdout))
+        Fail("cannot silence stdout");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Collada::Document document;
+    if (!document.ParseMemory(reinterpret_cast<const char*>(data), size, "fuzz"))
+        return 0;
+
+    for (const Collada::Geometry& geometry : document.geometries) {
+        for (const Collada::Primitive& primitive : geometry.mesh.primitives) {
+            std::vector<MeshVertex> records;
+            std::string problem;
+            bool flat = false;
+            if (!CColladaMeshLoader::BuildVertices(geometry.mesh, primitive, records, problem, flat)) {
+                if (!records.empty())
+                    Fail("a rejected set left records behind");
+                continue;
+            }
+            if (records.size() % 3 != 0 || records.size() > size_t(CMesh::kMaxVertices))
+                Fail("records do not make whole triangles of a 16-bit mesh");
+            for (const MeshVertex& v : records)
+                if (!Finite(v))
+                    Fail("a record holds a non-finite value");
+            CMesh mesh;
+            mesh.CreateFromMeshVertexList(records.data(), static_cast<int>(records.size()));
+            if (mesh.m_numVertices != static_cast<int>(records.size()))
+                Fail("the mesh lost vertices");
+        }
+    }
+
+    CColladaMeshLoader loader;
+    std::shared_ptr<CSceneNode> root = loader.Build(document, "fuzz");
+    if (root && root->GetParent())
+        Fail("the root has a parent");
+    return 0;
+}
