@@ -45,8 +45,10 @@ protected:
 
 TEST_F(ALManagerFixture, InitRegistersTheOpenALClassesAndPlacesTheListener)
 {
-    EXPECT_EQ(typeid(*g_factory.CreateClass<CSound>("Sound")), typeid(ALSound));
-    EXPECT_EQ(typeid(*g_factory.CreateClass<CSoundInstance>("SoundInstance")), typeid(ALSoundInstance));
+    std::shared_ptr<CSound> sound = g_factory.CreateClass<CSound>("Sound");
+    std::shared_ptr<CSoundInstance> instance = g_factory.CreateClass<CSoundInstance>("SoundInstance");
+    EXPECT_TRUE(std::dynamic_pointer_cast<ALSound>(sound));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ALSoundInstance>(instance));
     ALfloat x = -1, y = -1, z = -1;
     alGetListener3f(AL_POSITION, &x, &y, &z);
     EXPECT_EQ(x, 0.0f);
@@ -156,6 +158,16 @@ TEST_F(ALManagerFixture, FinishedPlaybacksAreReleased)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "CSoundManager::Update, removing sound instance.\n");
     EXPECT_TRUE(shot.expired());
     EXPECT_TRUE(m_manager.m_instances.empty());
+}
+
+TEST_F(ALManagerFixture, NeverStartedPlaybackCountsAsPlayingAndStays)
+{
+    std::weak_ptr<CSoundInstance> idle = m_manager.Load("tone.wav")->CreateInstance();
+    EXPECT_TRUE(idle.lock()->IsPlaying());
+    testing::internal::CaptureStdout();
+    m_manager.Update(1.0 / 60.0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(idle.expired());
 }
 
 TEST_F(ALManagerFixture, MissingSoundIsSilentAndNeverPlaying)

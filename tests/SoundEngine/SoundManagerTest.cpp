@@ -18,8 +18,10 @@ TEST(SoundManagerInit, RegistersTheGenericClasses)
     std::shared_ptr<CSound> sound = g_factory.CreateClass<CSound>("Sound");
     std::shared_ptr<CSoundInstance> instance = g_factory.CreateClass<CSoundInstance>("SoundInstance");
     ASSERT_TRUE(sound && instance);
-    EXPECT_EQ(typeid(*sound), typeid(CSound));
-    EXPECT_EQ(typeid(*instance), typeid(CSoundInstance));
+    CSound& soundObject = *sound;
+    CSoundInstance& instanceObject = *instance;
+    EXPECT_EQ(typeid(soundObject), typeid(CSound));
+    EXPECT_EQ(typeid(instanceObject), typeid(CSoundInstance));
     EXPECT_FALSE(sound->Load("any.wav"));
     EXPECT_FALSE(instance->IsPlaying());
 }
