@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 
 #include "IPhoneGraphicsEngine/PngDecoder.h"
@@ -38,6 +39,8 @@ struct SizeCase
     float contentWidth, contentHeight;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.width << "x" << c.height; }
+
 class TextureSizes : public testing::TestWithParam<SizeCase>
 {
 };
@@ -61,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(Table, TextureSizes,
                                          SizeCase{2048, 512, 1024, 256, 1024, 256}, SizeCase{1, 1, 1, 1, 1, 1},
                                          // A side of 1 never halves to 0.
                                          SizeCase{1, 2048, 1, 1024, 1, 1024}, SizeCase{2048, 1, 1024, 1, 1024, 1},
-                                         SizeCase{3000, 3, 1024, 1, 750, 1}, SizeCase{16384, 1, 1024, 1, 1024, 1}));
+                                         SizeCase{3000, 3, 1024, 1, 750, 1}, SizeCase{16384, 1, 1024, 1, 1024, 1}),
+                         [](const testing::TestParamInfo<SizeCase>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 TEST(TextureImage, MaxCoordinatesOfThePaddedImage)
 {
@@ -93,6 +99,8 @@ struct FormatCase
     const char* what;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.what; }
+
 class TextureFormats : public testing::TestWithParam<FormatCase>
 {
 };
@@ -115,7 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{PngLayout::GrayAlpha, kTexture2DPixelFormat_RGBA8888, "gray+alpha"},
                     FormatCase{PngLayout::Palette, kTexture2DPixelFormat_RGB565, "palette"},
                     FormatCase{PngLayout::PaletteAlpha, kTexture2DPixelFormat_RGBA8888, "palette+tRNS"},
-                    FormatCase{PngLayout::RgbKey, kTexture2DPixelFormat_RGBA8888, "RGB+tRNS"}));
+                    FormatCase{PngLayout::RgbKey, kTexture2DPixelFormat_RGBA8888, "RGB+tRNS"}),
+    [](const testing::TestParamInfo<FormatCase>& info) {
+        std::string name;
+        for (const char* p = info.param.what; *p; ++p)
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
 
 TEST(TextureImage, ColourKeyBecomesTransparentBlack)
 {
