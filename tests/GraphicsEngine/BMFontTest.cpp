@@ -474,3 +474,22 @@ TEST_F(BMFontTest, FontWithoutPagesOrCommonRecordDrawsNoQuads)
 }
 
 }  // namespace
+
+namespace {
+
+// The fuzz seeds are the fixture font in both forms; they must stay loadable.
+TEST_F(BMFontTest, FuzzSeedsAreTheFixtureFont)
+{
+    const std::string seeds = std::string(FLAK_SOURCE_DIR) + "/tests/fuzz/bmfont/";
+    EXPECT_EQ(test::ReadFile(seeds + "fixture.fnt"), test::FixtureFont().Text());
+    EXPECT_EQ(test::ReadFile(seeds + "fixture_binary.fnt"), test::FixtureFont().Binary());
+    for (const char* name : {"layout.fnt", "layout_binary.fnt"}) {
+        BMFont font;
+        EXPECT_EQ(Load(font, test::ReadFile(seeds + name)), 0) << name;
+        EXPECT_EQ(font.m_chars.size(), 19u) << name;
+        EXPECT_TRUE(font.m_hasOutline) << name;
+        EXPECT_EQ(font.m_pages.size(), 2u) << name;
+    }
+}
+
+}  // namespace
