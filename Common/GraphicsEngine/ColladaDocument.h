@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Collada {
@@ -20,18 +22,23 @@ constexpr int kMaxNodeDepth = 12;
 constexpr size_t kMaxNameLength = 512;
 // No set with more corners than this can fit a 16-bit indexed mesh.
 constexpr size_t kMaxCorners = size_t(3) * 65536;
+// Scene nodes kept per document, and inputs per polygon set.
+constexpr size_t kMaxNodes = 16384;
+constexpr size_t kMaxInputs = 64;
 
 enum class Semantic { Position, Normal, Texcoord, Color, Other };
 
-// One accessor's view of a float array: count records of stride values.
+// One accessor's view of a float array: count records of stride values
+// from offset on. Sources reading one array share it.
 struct Source
 {
     std::string id;
     uint32_t count = 0;
     uint32_t stride = 0;
-    std::vector<float> values;
+    size_t offset = 0;
+    std::shared_ptr<const std::vector<float>> array;
 
-    const float* Record(uint32_t index) const { return values.data() + size_t(index) * stride; }
+    const float* Record(uint32_t index) const { return array->data() + offset + size_t(index) * stride; }
 };
 
 // An input of a polygon set; inputs of <vertices> are expanded in place.
@@ -54,6 +61,7 @@ struct Primitive
     uint32_t stride = 1;     // indices per corner
     std::vector<uint32_t> faces;    // corners per face
     std::vector<uint32_t> indices;  // corners x stride
+    uint64_t records = 0;           // corners once faces are cut into triangles
 
     // The input of the semantic that reads the source.
     const Input* FindInput(Semantic semantic, int source) const;
@@ -68,6 +76,12 @@ struct Mesh
 
     // The first source in document order read by an input of the semantic.
     int FindSourceByType(Semantic semantic) const;
+    // Remembers FindSourceByType's answers once the sets are complete.
+    void IndexSources();
+
+private:
+    std::array<int, 4> m_firstSource{-1, -1, -1, -1};
+    bool m_indexed = false;
 };
 
 struct Geometry
@@ -84,16 +98,11 @@ struct Material
     std::string problem;    // why the chain to an image broke, if it did
 };
 
-struct MaterialBinding
-{
-    std::string symbol;
-    int material = -1;  // index into Document::materials
-};
-
 struct GeometryInstance
 {
     int geometry = -1;  // index into Document::geometries
-    std::vector<MaterialBinding> bindings;
+    // Material symbol -> index into Document::materials (-1: unknown target).
+    std::unordered_map<std::string, int> bindings;
 };
 
 enum class TransformType { Translate, Rotate, Scale, Matrix };

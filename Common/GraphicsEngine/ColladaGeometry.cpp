@@ -60,12 +60,25 @@ const Input* Primitive::FirstInput(Semantic semantic) const
 
 int Mesh::FindSourceByType(Semantic semantic) const
 {
-    for (size_t s = 0; s < sources.size(); ++s)
-        for (const Primitive& primitive : primitives)
-            for (const Input& input : primitive.inputs)
-                if (input.semantic == semantic && input.source == static_cast<int>(s))
-                    return static_cast<int>(s);
-    return -1;
+    if (semantic == Semantic::Other)
+        return -1;
+    if (m_indexed)
+        return m_firstSource[static_cast<size_t>(semantic)];
+    // Sources are kept in document order, so the first is the lowest index.
+    int first = -1;
+    for (const Primitive& primitive : primitives)
+        for (const Input& input : primitive.inputs)
+            if (input.semantic == semantic && input.source >= 0 && (first < 0 || input.source < first))
+                first = input.source;
+    return first;
+}
+
+void Mesh::IndexSources()
+{
+    m_indexed = false;
+    for (Semantic semantic : {Semantic::Position, Semantic::Normal, Semantic::Texcoord, Semantic::Color})
+        m_firstSource[static_cast<size_t>(semantic)] = FindSourceByType(semantic);
+    m_indexed = true;
 }
 
 void Reader::ReadGeometries(const xmlNode* root)
@@ -94,7 +107,8 @@ void Reader::ReadMesh(const xmlNode* meshElement, const std::string& geometryId,
             mesh.sources.push_back(std::move(source));
         }
     }
-    const xmlNode* vertices = FirstChild(meshElement, "vertices");
+    const SharedInputs vertices = ReadVertices(FirstChild(meshElement, "vertices"), sourceIndex,
+                                               "geometry " + geometryId);
     for (const xmlNode* element : ElementChildren(meshElement)) {
         bool isPrimitive = false;
         Primitive primitive;
@@ -107,6 +121,20 @@ void Reader::ReadMesh(const xmlNode* meshElement, const std::string& geometryId,
         }
         mesh.primitives.push_back(std::move(primitive));
     }
+    mesh.IndexSources();
+}
+
+std::shared_ptr<const std::vector<float>> Reader::ReadFloatArray(const xmlNode* array)
+{
+    auto cached = m_floatArrays.find(array);
+    if (cached != m_floatArrays.end())
+        return cached->second;
+    auto values = std::make_shared<std::vector<float>>();
+    std::shared_ptr<const std::vector<float>> result;
+    if (ParseFloats(Text(array), *values, std::numeric_limits<size_t>::max()))
+        result = std::move(values);
+    m_floatArrays.emplace(array, result);
+    return result;
 }
 
 bool Reader::ReadSource(const xmlNode* element, Source& source)
@@ -132,23 +160,50 @@ bool Reader::ReadSource(const xmlNode* element, Source& source)
         Problem(where + ": bad accessor count, stride or offset; skipped");
         return false;
     }
-    std::vector<float> values;
-    if (!ParseFloats(Text(array), values, std::numeric_limits<size_t>::max())) {
+    std::shared_ptr<const std::vector<float>> values = ReadFloatArray(array);
+    if (!values) {
         Problem(where + ": its float_array holds a bad or non-finite number; skipped");
         return false;
     }
     const uint64_t end = uint64_t(offset) + uint64_t(count) * stride;
-    if (end > values.size()) {
+    if (end > values->size()) {
         Problem(where + ": its accessor reads past the end of the float_array; skipped");
         return false;
     }
     source.count = count;
     source.stride = stride;
-    source.values.assign(values.begin() + offset, values.begin() + static_cast<ptrdiff_t>(end));
+    source.offset = offset;
+    source.array = std::move(values);
     return true;
 }
 
-bool Reader::ReadInput(const xmlNode* element, const xmlNode* vertices,
+Reader::SharedInputs Reader::ReadVertices(const xmlNode* vertices,
+                                          const std::unordered_map<const xmlNode*, int>& sourceIndex,
+                                          const std::string& where)
+{
+    SharedInputs shared;
+    shared.element = vertices;
+    for (const xmlNode* input : Children(vertices, "input")) {
+        const std::string name = Attribute(input, "semantic").value_or("");
+        Semantic semantic = SemanticOf(name);
+        if (semantic == Semantic::Other)
+            continue;
+        const xmlNode* source = Resolve(Attribute(input, "source"), "source");
+        auto found = source ? sourceIndex.find(source) : sourceIndex.end();
+        if (found == sourceIndex.end()) {
+            Problem(where + ": vertices input " + name + " reads no usable source; dropped");
+            continue;
+        }
+        if (shared.inputs.size() == kMaxInputs) {
+            Problem(where + ": more than " + std::to_string(kMaxInputs) + " vertices inputs; the rest are dropped");
+            break;
+        }
+        shared.inputs.push_back(Input{semantic, found->second, 0, 0});
+    }
+    return shared;
+}
+
+bool Reader::ReadInput(const xmlNode* element, const SharedInputs& vertices,
                        const std::unordered_map<const xmlNode*, int>& sourceIndex, const std::string& where,
                        Primitive& primitive, uint32_t& maxOffset)
 {
@@ -163,45 +218,37 @@ bool Reader::ReadInput(const xmlNode* element, const xmlNode* vertices,
     if (offset > maxOffset)
         maxOffset = offset;
 
-    auto sourceOf = [&](const xmlNode* input) -> int {
-        const xmlNode* source = Resolve(Attribute(input, "source"), "source");
-        auto found = source ? sourceIndex.find(source) : sourceIndex.end();
-        return found == sourceIndex.end() ? -1 : found->second;
-    };
-
+    std::vector<Input> added;
     if (semanticName == "VERTEX") {
         const xmlNode* named = Resolve(Attribute(element, "source"), "vertices");
-        if (!named || named != vertices) {
+        if (!named || named != vertices.element) {
             Problem(where + ": its VERTEX input does not name the mesh's vertices");
             return true;
         }
-        for (const xmlNode* shared : Children(vertices, "input")) {
-            const std::string name = Attribute(shared, "semantic").value_or("");
-            Semantic semantic = SemanticOf(name);
-            if (semantic == Semantic::Other)
-                continue;
-            int source = sourceOf(shared);
-            if (source < 0) {
-                Problem(where + ": vertices input " + name + " reads no usable source; dropped");
-                continue;
-            }
-            primitive.inputs.push_back(Input{semantic, source, offset, 0});
+        added = vertices.inputs;
+        for (Input& input : added)
+            input.offset = offset;
+    } else {
+        Semantic semantic = SemanticOf(semanticName);
+        if (semantic == Semantic::Other)
+            return true;  // counts for the stride only
+        const xmlNode* source = Resolve(Attribute(element, "source"), "source");
+        auto found = source ? sourceIndex.find(source) : sourceIndex.end();
+        if (found == sourceIndex.end()) {
+            Problem(where + ": input " + semanticName + " reads no usable source; dropped");
+            return true;
         }
-        return true;
+        added.push_back(Input{semantic, found->second, offset, set});
     }
-    Semantic semantic = SemanticOf(semanticName);
-    if (semantic == Semantic::Other)
-        return true;  // counts for the stride only
-    int source = sourceOf(element);
-    if (source < 0) {
-        Problem(where + ": input " + semanticName + " reads no usable source; dropped");
-        return true;
+    if (primitive.inputs.size() + added.size() > kMaxInputs) {
+        Problem(where + " has more than " + std::to_string(kMaxInputs) + " inputs");
+        return false;
     }
-    primitive.inputs.push_back(Input{semantic, source, offset, set});
+    primitive.inputs.insert(primitive.inputs.end(), added.begin(), added.end());
     return true;
 }
 
-void Reader::ReadPrimitive(const xmlNode* element, const xmlNode* vertices,
+void Reader::ReadPrimitive(const xmlNode* element, const SharedInputs& vertices,
                            const std::unordered_map<const xmlNode*, int>& sourceIndex, const Mesh& mesh,
                            const std::string& where, Primitive& primitive)
 {
@@ -233,6 +280,9 @@ void Reader::ReadPrimitive(const xmlNode* element, const xmlNode* vertices,
             }
         }
     }
+    for (uint32_t k : primitive.faces)
+        if (k >= 3)
+            primitive.records += 3 * uint64_t(k - 2);
     primitive.valid = true;
 }
 

@@ -35,6 +35,9 @@ std::shared_ptr<CSceneNode> CColladaMeshLoader::Build(const Collada::Document& d
         return nullptr;
     }
     m_document = &document;
+    m_meshNodes = 0;
+    m_work = 0;
+    m_exhausted = false;
     std::shared_ptr<CSceneNode> root = ProcessNode(*document.visualScene, nullptr);
     m_document = nullptr;
     return root;
@@ -94,6 +97,17 @@ void CColladaMeshLoader::ProcessGeometry(const Collada::GeometryInstance& instan
     const std::vector<Collada::Primitive>& sets = geometry.mesh.primitives;
     for (size_t i = 0; i < sets.size(); ++i) {
         const Collada::Primitive& primitive = sets[i];
+        const bool room = primitive.valid ? Spend(1 + primitive.faces.size() + primitive.records) &&
+                                                m_meshNodes < kMaxMeshNodes
+                                          : Spend(1);
+        if (!room) {
+            if (!m_exhausted) {
+                m_exhausted = true;
+                Logging::ConsoleLog(3, "Model %s: too large; the rest of its meshes are dropped\n",
+                                    m_fileName.c_str());
+            }
+            return;
+        }
         if (!primitive.valid)
             continue;  // rejected when read, or lines and strips
         const std::string where = "geometry " + geometry.id + " set " + std::to_string(i);
@@ -126,7 +140,16 @@ void CColladaMeshLoader::ProcessGeometry(const Collada::GeometryInstance& instan
         mesh->CreateFromMeshVertexList(records.data(), static_cast<int>(records.size()));
         mesh->m_material = material;
         node->AddNode(meshNode);
+        ++m_meshNodes;
     }
+}
+
+bool CColladaMeshLoader::Spend(uint64_t work)
+{
+    if (m_exhausted || work > kMaxWork - m_work)
+        return false;
+    m_work += work;
+    return true;
 }
 
 std::string CColladaMeshLoader::TextureName(const Collada::GeometryInstance& instance,

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,12 @@ class CSceneNode;
 class CColladaMeshLoader
 {
 public:
+    // What one model may build, however often its geometries are instanced:
+    // mesh nodes, and work counted as faces plus triangle corners plus one
+    // per polygon set met.
+    static constexpr size_t kMaxMeshNodes = 4096;
+    static constexpr uint64_t kMaxWork = uint64_t(1) << 20;
+
     // The root of the tree, or empty when nothing could be loaded.
     std::shared_ptr<CSceneNode> Load(const std::string& file);
     // The same from a document already read; file names it in the log.
@@ -34,6 +42,12 @@ private:
     std::string TextureName(const Collada::GeometryInstance& instance, const Collada::Primitive& primitive,
                             const std::string& where) const;
 
+    // Room left in this load; false (with one line) once it is used up.
+    bool Spend(uint64_t work);
+
     const Collada::Document* m_document = nullptr;
     std::string m_fileName;
+    size_t m_meshNodes = 0;
+    uint64_t m_work = 0;
+    bool m_exhausted = false;
 };

@@ -78,7 +78,15 @@ void Reader::ReadMaterial(const xmlNode* element, Material& material)
         material.problem = "material " + material.id + " names no effect";
         return;
     }
-    ReadEffectImage(effect, material.imagePath, material.problem);
+    // Many materials may share one effect; it is followed once.
+    auto cached = m_effects.find(effect);
+    if (cached == m_effects.end()) {
+        std::pair<std::string, std::string> result;
+        ReadEffectImage(effect, result.first, result.second);
+        cached = m_effects.emplace(effect, std::move(result)).first;
+    }
+    material.imagePath = cached->second.first;
+    material.problem = cached->second.second;
 }
 
 bool Reader::ReadEffectImage(const xmlNode* effect, std::string& imagePath, std::string& problem)
@@ -138,14 +146,13 @@ const Material* Document::FindMaterial(const GeometryInstance& instance, const s
     problem.clear();
     if (symbol.empty())
         return nullptr;
-    for (const MaterialBinding& binding : instance.bindings) {
-        if (binding.symbol != symbol)
-            continue;
-        if (binding.material < 0) {
+    auto binding = instance.bindings.find(symbol);
+    if (binding != instance.bindings.end()) {
+        if (binding->second < 0) {
             problem = "the material bound to \"" + symbol + "\" does not exist";
             return nullptr;
         }
-        return &materials[static_cast<size_t>(binding.material)];
+        return &materials[static_cast<size_t>(binding->second)];
     }
     problem = "no material is bound to \"" + symbol + "\"";
     return nullptr;

@@ -34,11 +34,24 @@ void Reader::ReadScene(const xmlNode* root)
     Node top;
     top.name = CleanName(Attribute(scene, "name").value_or(""));
     for (const xmlNode* element : Children(scene, "node")) {
+        if (!CountNode())
+            break;
         Node child;
         ReadNode(element, 1, child);
         top.children.push_back(std::move(child));
     }
     m_out.visualScene = std::move(top);
+}
+
+bool Reader::CountNode()
+{
+    if (m_nodeCount < kMaxNodes) {
+        ++m_nodeCount;
+        return true;
+    }
+    if (m_nodeCount++ == kMaxNodes)
+        Problem("more than " + std::to_string(kMaxNodes) + " nodes; the rest are dropped");
+    return false;
 }
 
 void Reader::ReadNode(const xmlNode* element, int depth, Node& node)
@@ -59,6 +72,8 @@ void Reader::ReadNode(const xmlNode* element, int depth, Node& node)
                         " deep is dropped");
                 continue;
             }
+            if (!CountNode())
+                continue;
             Node sub;
             ReadNode(child, depth + 1, sub);
             node.children.push_back(std::move(sub));
@@ -133,12 +148,10 @@ void Reader::ReadInstance(const xmlNode* element, const std::string& where, Node
     instance.geometry = found->second;
     const xmlNode* common = FirstChild(FirstChild(element, "bind_material"), "technique_common");
     for (const xmlNode* bound : Children(common, "instance_material")) {
-        MaterialBinding binding;
-        binding.symbol = Attribute(bound, "symbol").value_or("");
         const xmlNode* material = Resolve(Attribute(bound, "target"), "material");
         auto index = material ? m_materialIndex.find(material) : m_materialIndex.end();
-        binding.material = index == m_materialIndex.end() ? -1 : index->second;
-        instance.bindings.push_back(std::move(binding));
+        instance.bindings.emplace(Attribute(bound, "symbol").value_or(""),
+                                  index == m_materialIndex.end() ? -1 : index->second);
     }
     node.instances.push_back(std::move(instance));
 }

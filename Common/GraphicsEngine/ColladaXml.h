@@ -48,10 +48,19 @@ private:
     void ReadGeometries(const xmlNode* root);
     void ReadMesh(const xmlNode* meshElement, const std::string& geometryId, Mesh& mesh);
     bool ReadSource(const xmlNode* element, Source& source);
-    void ReadPrimitive(const xmlNode* element, const xmlNode* vertices,
+    std::shared_ptr<const std::vector<float>> ReadFloatArray(const xmlNode* array);
+    // The inputs of <vertices>, resolved once per mesh.
+    struct SharedInputs
+    {
+        const xmlNode* element = nullptr;
+        std::vector<Input> inputs;
+    };
+    SharedInputs ReadVertices(const xmlNode* vertices, const std::unordered_map<const xmlNode*, int>& sourceIndex,
+                              const std::string& where);
+    void ReadPrimitive(const xmlNode* element, const SharedInputs& vertices,
                        const std::unordered_map<const xmlNode*, int>& sourceIndex, const Mesh& mesh,
                        const std::string& where, Primitive& primitive);
-    bool ReadInput(const xmlNode* element, const xmlNode* vertices,
+    bool ReadInput(const xmlNode* element, const SharedInputs& vertices,
                    const std::unordered_map<const xmlNode*, int>& sourceIndex, const std::string& where,
                    Primitive& primitive, uint32_t& maxOffset);
     bool ReadCorners(const xmlNode* element, const std::string& where, Primitive& primitive);
@@ -61,6 +70,7 @@ private:
     const xmlNode* FindImageForTexture(const std::string& sid, const std::vector<const xmlNode*>& scopes) const;
     void ReadScene(const xmlNode* root);
     void ReadNode(const xmlNode* element, int depth, Node& node);
+    bool CountNode();
     bool ReadTransform(const xmlNode* element, const std::string& where, Transform& transform);
     void ReadInstance(const xmlNode* element, const std::string& where, Node& node);
 
@@ -70,6 +80,10 @@ private:
     std::unordered_map<std::string, const xmlNode*> m_ids;
     std::unordered_map<const xmlNode*, int> m_geometryIndex;
     std::unordered_map<const xmlNode*, int> m_materialIndex;
+    // Arrays and effects read once however many sources or materials use them.
+    std::unordered_map<const xmlNode*, std::shared_ptr<const std::vector<float>>> m_floatArrays;
+    std::unordered_map<const xmlNode*, std::pair<std::string, std::string>> m_effects;
+    size_t m_nodeCount = 0;
 };
 
 }  // namespace Collada

@@ -736,3 +736,80 @@ TEST(ColladaDocumentTest, FixtureFilesLoad)
 }
 
 }  // namespace
+
+namespace {
+
+// --- size limits --------------------------------------------------------------
+
+TEST_F(ColladaTest, ModelsThatWouldGrowWithoutBoundAreCut)
+{
+    // One small geometry instanced more often than a model may hold meshes.
+    {
+        std::string instances;
+        for (size_t i = 0; i < CColladaMeshLoader::kMaxMeshNodes + 5; ++i)
+            instances += dae::Instance("Tri");
+        Doc doc;
+        doc.nodes = dae::Node("Gun", instances);
+        Loaded loaded = Load(doc);
+        ASSERT_TRUE(loaded.root);
+        EXPECT_EQ(loaded.CountMeshNodes(), CColladaMeshLoader::kMaxMeshNodes);
+        EXPECT_TRUE(loaded.Logged("too large; the rest of its meshes are dropped"));
+    }
+    // A set of 50000 two-corner faces is cheap to store but costly to walk.
+    {
+        std::string vcount, p;
+        for (int i = 0; i < 50000; ++i)
+            vcount += "2 ", p += "0 1 ";
+        Doc doc;
+        doc.geometries = dae::Geometry("Tri", dae::Source("pos", {0, 0, 0, 1, 0, 0, 0, 1, 0}, 3) +
+                                                  dae::Vertices("vtx", dae::SharedInput("POSITION", "pos")) +
+                                                  "<polylist material=\"mat\" count=\"50000\">" +
+                                                  dae::Input("VERTEX", "vtx", 0) + "<vcount>" + vcount +
+                                                  "</vcount><p>" + p + "</p></polylist>");
+        std::string instances;
+        for (int i = 0; i < 25; ++i)
+            instances += dae::Instance("Tri");
+        doc.nodes = dae::Node("Gun", instances);
+        Loaded loaded = Load(doc);
+        ASSERT_TRUE(loaded.root);
+        EXPECT_EQ(loaded.CountMeshNodes(), 20u);
+        EXPECT_EQ(loaded.Mesh("Gun MESH0")->m_numVertices, 0);
+        EXPECT_TRUE(loaded.Logged("too large; the rest of its meshes are dropped"));
+    }
+}
+
+TEST_F(ColladaTest, DocumentsWithTooManyNodesKeepTheFirst)
+{
+    std::string nodes = dae::Node("Gun", dae::Instance("Tri"));
+    for (size_t i = 0; i < Collada::kMaxNodes; ++i)
+        nodes += "<node/>";
+    nodes += dae::Node("Last", dae::Instance("Tri"));
+    Doc doc;
+    doc.nodes = nodes;
+    Loaded loaded = Load(doc);
+    ASSERT_TRUE(loaded.root);
+    EXPECT_EQ(loaded.root->m_children.size(), Collada::kMaxNodes);
+    EXPECT_TRUE(loaded.MeshNode("Gun MESH0"));
+    EXPECT_FALSE(loaded.root->FindNode("Last"));
+    EXPECT_TRUE(loaded.Logged("more than " + std::to_string(Collada::kMaxNodes) + " nodes; the rest are dropped"));
+}
+
+TEST_F(ColladaTest, SourcesSharingOneArrayReadItOnce)
+{
+    Doc doc;
+    doc.geometries = dae::Geometry(
+        "Tri", "<source id=\"pos\"><float_array id=\"all\" count=\"12\">0 0 0 1 0 0 0 1 0 0 0 1</float_array>"
+               "<technique_common><accessor source=\"#all\" count=\"3\" stride=\"3\"/></technique_common></source>"
+               "<source id=\"nrm\"><technique_common><accessor source=\"#all\" count=\"1\" offset=\"9\" stride=\"3\"/>"
+               "</technique_common></source>" +
+                   dae::Vertices("vtx", dae::SharedInput("POSITION", "pos")) +
+                   dae::Triangles("mat", 1, dae::Input("VERTEX", "vtx", 0) + dae::Input("NORMAL", "nrm", 1),
+                                  "0 0 1 0 2 0"));
+    Loaded loaded = Load(doc);
+    std::shared_ptr<CMesh> mesh = loaded.Mesh("Gun MESH0");
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(*mesh->m_vertices, (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(*mesh->m_normals, (std::vector<float>{0, 0, 1, 0, 0, 1, 0, 0, 1}));
+}
+
+}  // namespace
