@@ -228,7 +228,8 @@ TEST(MeshNodeTest, RegisteredUnderItsNameByTheEngine)
     engine.RegisterClasses();
     std::shared_ptr<CMeshNode> node = g_factory.CreateClass<CMeshNode>("MeshNode");
     ASSERT_TRUE(node);
-    EXPECT_EQ(typeid(*node), typeid(CMeshNode));
+    const CMeshNode& made = *node;
+    EXPECT_EQ(typeid(made), typeid(CMeshNode));
     node->SetMesh(TriangleMesh());
     test::RecordingViewport viewport;
     node->Draw(&viewport, false);

@@ -132,7 +132,8 @@ TEST_F(SkydomeTest, InitCloneAndRegistration)
     engine.RegisterClasses();
     std::shared_ptr<CSkydomeNode> made = g_factory.CreateClass<CSkydomeNode>("SkydomeNode");
     ASSERT_TRUE(made);
-    EXPECT_EQ(typeid(*made), typeid(CSkydomeNode));
+    const CSkydomeNode& object = *made;
+    EXPECT_EQ(typeid(object), typeid(CSkydomeNode));
 }
 
 }  // namespace
