@@ -1,0 +1,39 @@
+#include "support/RecordingSound.h"
+
+#include "Utility/Factory.h"
+
+namespace test {
+
+RecordingSounds::RecordingSounds(std::vector<std::string>& log)
+    : m_shared(std::make_shared<Shared>()), m_savedManager(g_soundManager)
+{
+    m_shared->log = &log;
+    std::shared_ptr<Shared> shared = m_shared;
+    g_factory.RegisterClass<CSound, RecordingSound>("Sound", [shared] { return new RecordingSound(shared); });
+    g_factory.RegisterClass<CSoundInstance, RecordingSoundInstance>(
+        "SoundInstance", [shared] { return new RecordingSoundInstance(shared); });
+    g_soundManager = &m_manager;
+}
+
+RecordingSounds::~RecordingSounds()
+{
+    // Cached sounds may outlive the scope in widgets; they must not log.
+    m_shared->log = nullptr;
+    g_soundManager = m_savedManager;
+}
+
+bool RecordingSound::Load(const std::string& file)
+{
+    m_shared->loads.push_back(file);
+    m_name = file;
+    return m_shared->missing.count(file) == 0;
+}
+
+void RecordingSoundInstance::Play(bool loop)
+{
+    CSoundInstance::Play(loop);
+    if (m_shared->log)
+        m_shared->log->push_back(std::string(loop ? "play loop " : "play ") + (m_sound ? m_sound->m_name : ""));
+}
+
+}  // namespace test
