@@ -64,6 +64,8 @@ public:
 
     // The saved game arrives with its own issue; until then there is none.
     bool HasSavedState() const { return false; }
+    // The saved game arrives later; until then nothing is written.
+    bool SaveGameState() { return false; }
 
     std::shared_ptr<CSkyfendWorld> m_world;
     std::shared_ptr<CGunnerEntity> m_gunner;

@@ -1,0 +1,26 @@
+#include "IPhoneGraphicsEngine/IPhoneRegistration.h"
+
+#include <libxml/parser.h>
+
+#include "IPhoneGraphicsEngine/IPhoneBoxNode.h"
+#include "IPhoneGraphicsEngine/IPhoneCamera.h"
+#include "IPhoneGraphicsEngine/IPhoneQuadNode.h"
+#include "IPhoneGraphicsEngine/IPhoneTextTexture.h"
+#include "IPhoneGraphicsEngine/IPhoneTexture.h"
+#include "IPhoneGraphicsEngine/IPhoneViewport.h"
+#include "Platform/Paths.h"
+#include "Utility/Factory.h"
+
+void RegisterIPhoneGraphicsEngineClasses()
+{
+    // Table order; "Viewport" replaces the engine's generic renderer.
+    g_factory.RegisterClass<CViewport, IPhoneViewport>("Viewport");
+    g_factory.RegisterClass<CTexture, IPhoneTexture>("Texture");
+    g_factory.RegisterClass<CTextTexture, IPhoneTextTexture>("TextTexture");
+    g_factory.RegisterClass<CBoxNode, IPhoneBoxNode>("BoxNode");
+    g_factory.RegisterClass<CQuadNode, IPhoneQuadNode>("QuadNode");
+    g_factory.RegisterClass<CCamera, IPhoneCamera>("Camera");
+
+    Platform::SetPlatformPaths();
+    xmlInitParser();
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+// Binds the engine's class names to the OpenGL ES implementations, fills
+// the three paths and starts the XML reader the model loader uses. Called
+// once at launch, after the engine's own registrations.
+void RegisterIPhoneGraphicsEngineClasses();

@@ -1,0 +1,16 @@
+#include "Game/Classes/SkyfendMain.h"
+
+#include "Game/Classes/SkyfendAppDelegate.h"
+#include "Platform/Shell.h"
+
+int SkyfendMain(Platform::Clock& clock, const SkyfendInput& input)
+{
+    Platform::Shell shell(clock);
+    SkyfendAppDelegate app(shell);
+    if (!app.applicationDidFinishLaunching()) {
+        app.ShutDown();
+        return 1;
+    }
+    app.glView()->layoutSubviews();
+    return input(shell, app);
+}

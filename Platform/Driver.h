@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+#include "Platform/DriverScript.h"
+
+namespace Platform {
+class Application;
+class ManualClock;
+class Shell;
+
+// Runs a checked script against the launched application. A tick moves
+// the clock by the current frame interval, delivers the readings due and
+// draws one frame. SDL's input is ignored, but its quit event acts as
+// "quit". A script that ends without "quit" shuts down without saving.
+// Returns the exit status: 0, or 1 when a command fails at run time.
+int RunDriverScript(const std::string& name, const DriverScript& script, ManualClock& clock, Shell& shell,
+                    Application& app);
+}  // namespace Platform

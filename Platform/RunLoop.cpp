@@ -1,0 +1,48 @@
+#include "Platform/RunLoop.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "IPhoneGraphicsEngine/GLView.h"
+#include "Platform/Application.h"
+#include "Platform/Clock.h"
+#include "Platform/Shell.h"
+
+namespace Platform {
+namespace {
+// Milliseconds to the deadline, rounded up; -1 waits without a bound.
+int WaitMilliseconds(const FrameTimer& timer, double now)
+{
+    if (!timer.IsRunning())
+        return -1;
+    const double wait = std::ceil((timer.Deadline() - now) * 1000.0);
+    if (!(wait > 0.0))
+        return 0;
+    return wait > 60000.0 ? 60000 : static_cast<int>(wait);
+}
+}  // namespace
+
+int RunLoop(Shell& shell, Application& app)
+{
+    for (;;) {
+        GLView* view = app.glView();
+        FrameTimer& timer = view->animationTimer();
+        if (timer.IsDue()) {
+            shell.DeliverReadings();
+            timer.Advance();
+            view->drawView();
+            continue;
+        }
+        const int wait = WaitMilliseconds(timer, shell.GetClock().Now());
+        SDL_Event event;
+        if (!(wait < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, wait)))
+            continue;
+        do {
+            if (event.type == SDL_QUIT)
+                return app.Terminate();
+            shell.HandleEvent(event, app);
+        } while (SDL_PollEvent(&event));
+    }
+}
+}  // namespace Platform

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Platform {
+// SDL's video, events, timer and controller parts, and the GL library kept
+// loaded for the whole run. False, with a message naming SDL's error, on
+// failure.
+bool StartSDL();
+}  // namespace Platform
