@@ -81,12 +81,20 @@ bool FontFace::Render(int code, Glyph& out) const
     out.height = static_cast<int>(bm.rows);
     out.coverage.resize(static_cast<size_t>(out.width) * out.height);
     int pitch = std::abs(bm.pitch);
+    bool inked = false;
     for (int y = 0; y < out.height; ++y) {
         int row = bm.pitch >= 0 ? y : out.height - 1 - y;
         const unsigned char* src = bm.buffer + static_cast<size_t>(row) * pitch;
         for (int x = 0; x < out.width; ++x) {
             out.coverage[static_cast<size_t>(y) * out.width + x] = src[x];
+            inked = inked || src[x] != 0;
         }
+    }
+    if (!inked) {
+        // Some faces give the space a blank bitmap; it needs no place on the page.
+        out.width = 0;
+        out.height = 0;
+        out.coverage.clear();
     }
     return true;
 }

@@ -134,7 +134,7 @@ float HeatAt(const GasStyle& s, int frame) { return s.heatStart * std::exp(-fram
 const GasStyle kClassic{101, 0.80f, 0.97f, 2.6f, 1.25f, 1.3f, 0x2B2826, 0x8C8680, 0.38f, 0.55f, 0.92f, 1.6f, 0.0f};
 const GasStyle kSparkCore{202, 0.78f, 0.90f, 6.5f, 1.2f, 1.4f, 0x3A3632, 0x9A948E, 0.42f, 0.35f, 0.55f, 1.8f, 0.0f};
 const GasStyle kFlak{303, 0.80f, 0.96f, 9.0f, 1.1f, 0.9f, 0x151414, 0x56524E, 0.30f, 0.62f, 1.0f, 1.2f, 0.0f};
-const GasStyle kFlashCore{404, 0.78f, 0.70f, 9.0f, 1.3f, 2.2f, 0x8A8E96, 0xD8DCE4, 0.40f, 0.05f, 0.16f, 1.6f, 0.0f};
+const GasStyle kFlashCore{404, 0.70f, 0.86f, 9.0f, 1.3f, 2.2f, 0x9A9EA6, 0xE4E8EE, 0.40f, 0.45f, 0.3f, 1.6f, 0.0f};
 const GasStyle kOily{505, 0.80f, 0.98f, 3.0f, 1.0f, 0.9f, 0x0E0B0A, 0x3E3630, 0.45f, 0.60f, 1.0f, 2.2f, 0.0f};
 const GasStyle kSparkleCore{606, 0.80f, 0.90f, 6.0f, 1.15f, 1.6f, 0x4A4038, 0xA09080, 0.36f, 0.30f, 0.5f, 1.6f, 0.0f};
 
@@ -221,7 +221,7 @@ Image ShockFlash()
         float ringR = 0.28f + 0.52f * (1.0f - (1.0f - std::min(t, 1.0f)) * (1.0f - std::min(t, 1.0f)));
         float width = 0.035f + 0.08f * (1.0f - t);
         float wobble = 0.75f + 0.25f * gfx::Fbm3(u * 4.0f, v * 4.0f, t * 2.0f, 4040, 3);
-        float ring = std::exp(-((r - ringR) / width) * ((r - ringR) / width)) * std::pow(std::max(0.0f, 1.0f - t * 1.12f), 1.4f) * wobble;
+        float ring = std::exp(-((r - ringR) / width) * ((r - ringR) / width)) * std::pow(std::max(0.0f, 1.0f - t * 0.98f), 1.2f) * wobble;
         if (f >= 15) {
             ring = 0;
         }

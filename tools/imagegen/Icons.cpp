@@ -89,12 +89,12 @@ Image Target()
             float ring = std::fabs(r - 17.0f) - 1.2f;
             float gap = std::min(ax, ay);
             ring = std::max(ring, 4.5f - gap);
-            // Ticks on the axes, from 11 to 26 out.
-            float tick = std::min(gfx::SdSegment(ax, ay, 11.0f, 0, 26.0f, 0), gfx::SdSegment(ax, ay, 0, 11.0f, 0, 26.0f)) - 1.0f;
+            // Ticks on the axes, from 11 to 25 out.
+            float tick = std::min(gfx::SdSegment(ax, ay, 11.0f, 0, 25.0f, 0), gfx::SdSegment(ax, ay, 0, 11.0f, 0, 25.0f)) - 1.0f;
             float dot = r - 1.9f;
             float d = std::min(std::min(ring, tick), dot);
             Color c = Shadow(d - 0.5f, 2.5f, 0.35f);
-            float glow = std::exp(-std::max(d, 0.0f) / 2.5f) * 0.55f * gfx::Smoothstep(5.5f, 1.0f, d);
+            float glow = std::exp(-std::max(d, 0.0f) / 2.5f) * 0.55f * gfx::Smoothstep(4.0f, 0.5f, d);
             c = gfx::Layer(c, Hex(0x00C420), gfx::SoftAlpha(glow));
             Color stroke = gfx::Lerp(Hex(0x7CFF8E), Hex(0x00C420), gfx::Clamp01(-d * 0.9f + 0.4f));
             c = gfx::Layer(c, stroke, gfx::Cover(d));
