@@ -111,7 +111,7 @@ void Clouds(const CloudDeck& k, const Dir& d, const Dir& sun, float& density, fl
     float toward = field(cx + sun.x * sl / k.stretchX, cz + sun.z * sl);
     float shadow = gfx::Clamp01((toward - n) * 2.5f);
     float facing = 0.5f + 0.5f * (d.x * sun.x + d.y * sun.y + d.z * sun.z);
-    light = gfx::Clamp01(1.0f - 0.75f * thick - 0.35f * shadow + 0.15f) * (0.4f + 0.6f * facing * facing);
+    light = gfx::Clamp01(1.0f - 0.75f * thick - 0.35f * shadow + 0.15f) * (0.62f + 0.38f * facing * facing);
 }
 
 // Stars on the sphere: hashed cells in direction space, a few pixels across.
@@ -270,7 +270,7 @@ Image Dusk()
     s.sunDisc = 1.8f;
     s.land = Hex(0x1B1820);
     s.haze = Hex(0x6A4458);
-    s.clouds = {0.42f, 0.7f, 3.2f, 0.0f, Hex(0xFF9E6A), Hex(0x3A2A48), 0.92f, 3303};
+    s.clouds = {0.40f, 1.35f, 2.2f, 0.35f, Hex(0xFF9470), Hex(0x3A2450), 0.94f, 3303};
     return Render(s);
 }
 
@@ -304,7 +304,7 @@ Image Dawn()
     s.sunDisc = 1.7f;
     s.land = Hex(0x221C2A);
     s.haze = Hex(0x8A6A88);
-    s.clouds = {0.3f, 0.75f, 2.8f, 0.2f, Hex(0xFFC88A), Hex(0x5A3E6E), 0.9f, 5505};
+    s.clouds = {0.32f, 1.25f, 2.0f, 0.4f, Hex(0xFFCC90), Hex(0x4A3460), 0.92f, 5505};
     return Render(s);
 }
 
