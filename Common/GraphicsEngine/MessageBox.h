@@ -55,5 +55,6 @@ private:
     // Detaches the parts and stops the buttons from calling this box.
     void TakeDown();
     std::shared_ptr<CTextWindow> MakeText(CWindow& root, const CRectangle& rect, int size, const std::string& text);
-    std::shared_ptr<CButton> MakeButton(CWindow& root, float x, float y, const std::string& label, FastDelegate4 handler);
+    std::shared_ptr<CButton> MakeButton(CWindow& root, float x, float y, const std::string& label,
+                                        FastDelegate4 handler);
 };
