@@ -44,6 +44,7 @@ struct GasStyle
     float density;     // opacity of the smoke
     float evolve;      // how fast the pattern boils
     float ember;       // glowing core that outlasts the flames (dark smoke)
+    float soft = 0.72f;  // where the edge is fully dense; lower is softer
 };
 
 struct Gas
@@ -70,7 +71,7 @@ Gas Sample(const GasStyle& s, int frame, float u, float v)
     float n = gfx::Fbm3(px * 2.3f, py * 2.3f, z * 1.4f, s.seed + 3, 5);
     float r = gfx::Len(px, py);
     float edge = r + s.ragged * n;
-    float dens = gfx::Smoothstep(1.0f, 0.72f, edge);
+    float dens = gfx::Smoothstep(1.0f, s.soft, edge);
     // Later the gas breaks into wisps and thins out.
     float thin = gfx::Smoothstep(s.fadeStart, 1.3f, t);
     float holes = gfx::Fbm3(px * 3.1f, py * 3.1f, z + 7.0f, s.seed + 4, 4) * 0.5f + 0.5f;
@@ -302,7 +303,7 @@ struct PuffStyle
 // Smoke puffs, 64-pixel cells: grow, thin and fade.
 Color Puff(const PuffStyle& s, int frame, float u, float v)
 {
-    GasStyle g{s.seed, s.r0, s.r1, 30.0f, 0.0f, 0.0f, s.dark, s.lit, s.ragged, 0.25f, s.density, 1.3f, s.ember};
+    GasStyle g{s.seed, s.r0, s.r1, 30.0f, 0.0f, 0.0f, s.dark, s.lit, s.ragged, 0.25f, s.density, 1.3f, s.ember, 0.45f};
     Gas gas = Sample(g, frame, u, v);
     return {gas.color.r, gas.color.g, gas.color.b, gas.alpha};
 }

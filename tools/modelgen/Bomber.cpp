@@ -86,7 +86,7 @@ Part Nacelle(const std::string& name, double x, double y, double front)
 Part Pylon(const std::string& name, double x, double bottom, double top, double leading)
 {
     // Thicker and longer where it meets the wing, so no face stands upright.
-    return Surface(name, {{{x, bottom, leading}, 2.6, 0.18}, {{x, top, leading + 0.4}, 3.0, 0.26}},
+    return Surface(name, {{{x, bottom, leading}, 2.6, 0.18}, {{x, top, leading + 0.4}, 2.8, 0.26}},
                    {0.0, 0.0, -1.0}, {1.0, 0.0, 0.0}, Plate());
 }
 

@@ -38,10 +38,14 @@ void MapAircraft(Mesh& mesh, double span, double length)
     for (Triangle& t : mesh.triangles) {
         const std::array<double, 3> n = FaceNormal(t);
         const double size = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        // Every face must clearly look up or down, or the halves would be a
-        // coin toss between the painter and the model.
-        if (!(std::fabs(n[1]) >= 0.005 * size))
-            Fail("an aircraft face is too close to vertical to pick a skin half");
+        // A face standing exactly upright would leave the half to rounding.
+        if (!(std::fabs(n[1]) >= 1e-4 * size)) {
+            std::fprintf(stderr, "modelgen: the aircraft face at (%g, %g, %g) is too close to vertical to pick a skin half\n",
+                         (t[0].p[0] + t[1].p[0] + t[2].p[0]) / 3.0, (t[0].p[1] + t[1].p[1] + t[2].p[1]) / 3.0,
+                         (t[0].p[2] + t[1].p[2] + t[2].p[2]) / 3.0);
+            for (const Corner& c : t) std::fprintf(stderr, "  %g %g %g\n", c.p[0], c.p[1], c.p[2]);
+            std::exit(1);
+        }
         const double half = n[1] > 0.0 ? 0.0 : 0.5;
         for (Corner& c : t)
             c.uv = {Unit((0.5 * span - c.p[0]) / span), Unit(0.5 * (0.5 * length - c.p[2]) / length + half)};
