@@ -1,0 +1,134 @@
+#include "Driver/Process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+
+namespace test {
+
+namespace {
+double Seconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec + now.tv_nsec * 1e-9;
+}
+
+void Pause()
+{
+    const timespec pause{0, 2000000};
+    nanosleep(&pause, nullptr);
+}
+}  // namespace
+
+Process::Process(const std::vector<std::string>& argv, const Environment& env, const std::string& dir,
+                 const std::string& stdinText)
+    : m_outPath(dir + "/stdout.txt"), m_errPath(dir + "/stderr.txt")
+{
+    const std::string inPath = dir + "/stdin.txt";
+    WriteFile(inPath, stdinText);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    m_pid = fork();
+    if (m_pid != 0)
+        return;
+
+    const int in = open(inPath.c_str(), O_RDONLY);
+    const int out = open(m_outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(m_errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0)
+        _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    for (const auto& [name, value] : env) {
+        if (value.empty())
+            unsetenv(name.c_str());
+        else
+            setenv(name.c_str(), value.c_str(), 1);
+    }
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+}
+
+Process::~Process()
+{
+    if (m_pid > 0 && !m_reaped) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+std::string Process::Out() const { return ReadFile(m_outPath); }
+
+bool Process::WaitForOutput(const std::string& text, double seconds)
+{
+    const double end = Seconds() + seconds;
+    while (Seconds() < end) {
+        if (Out().find(text) != std::string::npos)
+            return true;
+        if (!m_reaped && waitpid(m_pid, &m_rawStatus, WNOHANG) == m_pid) {
+            m_reaped = true;
+            return Out().find(text) != std::string::npos;
+        }
+        Pause();
+    }
+    return false;
+}
+
+ProcessResult Process::Wait(double seconds)
+{
+    ProcessResult result;
+    const double end = Seconds() + seconds;
+    while (!m_reaped) {
+        if (waitpid(m_pid, &m_rawStatus, WNOHANG) == m_pid) {
+            m_reaped = true;
+            break;
+        }
+        if (Seconds() >= end) {
+            result.timedOut = true;
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &m_rawStatus, 0);
+            m_reaped = true;
+            break;
+        }
+        Pause();
+    }
+    result.exited = !result.timedOut && WIFEXITED(m_rawStatus);
+    result.status = result.exited ? WEXITSTATUS(m_rawStatus) : -1;
+    result.out = ReadFile(m_outPath);
+    result.err = ReadFile(m_errPath);
+    return result;
+}
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const Environment& env, const std::string& dir,
+                         const std::string& stdinText, double seconds)
+{
+    Process process(argv, env, dir, stdinText);
+    return process.Wait(seconds);
+}
+
+std::string BuiltExecutable(const char* name)
+{
+    const std::string path = std::string(FLAK_BINARY_DIR) + "/" + name;
+    if (access(path.c_str(), X_OK) != 0) {
+        ADD_FAILURE() << path << " is missing: build the whole project before these tests";
+        return {};
+    }
+    return path;
+}
+
+}  // namespace test

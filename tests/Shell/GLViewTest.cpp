@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+#include <SDL.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "GameEngine/GameEngine.h"
+#include "GraphicsEngine/SceneNode.h"
+#include "GraphicsEngine/Window.h"
+#include "IPhoneGraphicsEngine/IPhoneBoxNode.h"
+#include "IPhoneGraphicsEngine/IPhoneCamera.h"
+#include "IPhoneGraphicsEngine/IPhoneViewport.h"
+#include "IPhoneGraphicsEngine/MainView.h"
+#include "Platform/Clock.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+Platform::ManualClock g_clock;
+MainView* g_mainView = nullptr;
+
+// One window, context and GL view for the whole binary, made as the game makes them.
+class ViewEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
+        m_view = MainView::initWithNibName(g_clock, 1);
+        ASSERT_TRUE(m_view);
+        g_mainView = m_view.get();
+    }
+    void TearDown() override
+    {
+        g_mainView = nullptr;
+        m_view.reset();
+        SDL_Quit();
+    }
+
+private:
+    std::unique_ptr<MainView> m_view;
+};
+
+[[maybe_unused]] testing::Environment* const g_environment =
+    testing::AddGlobalTestEnvironment(new ViewEnvironment);
+
+class RecordingEngine : public CGameEngine
+{
+public:
+    bool Update(float dt) override
+    {
+        steps.push_back(dt);
+        return false;
+    }
+    std::vector<float> steps;
+};
+
+// Paints a red band over the top rows of the screen.
+class BandWindow : public CWindow
+{
+public:
+    bool Update(float dt) override
+    {
+        updates.push_back(dt);
+        return true;
+    }
+    bool Draw(CViewport* vp) override
+    {
+        vp->DrawRectangle(CRectangle(0, 0, 320, 10), 0xFFFF0000, 0.0f);
+        return true;
+    }
+    std::vector<float> updates;
+};
+
+struct Pixel
+{
+    int r, g, b, a;
+};
+
+Pixel At(const std::vector<uint8_t>& rgba, int x, int yFromTop)
+{
+    const size_t i = (static_cast<size_t>(yFromTop) * 320 + x) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+}
+
+class GLViewTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(g_mainView, nullptr);
+        view = g_mainView->glView();
+        // A clean model-view and no leftovers from the previous test.
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY})
+            glDisableClientState(array);
+        view->initWithViewport(nullptr, nullptr, &engine, nullptr);
+        view->startAnimation();
+    }
+    void TearDown() override { view->initWithViewport(nullptr, nullptr, nullptr, nullptr); }
+
+    std::vector<uint8_t> Frame()
+    {
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(view->readFrame(rgba));
+        EXPECT_EQ(rgba.size(), 320u * 480u * 4u);
+        return rgba;
+    }
+
+    GLView* view = nullptr;
+    RecordingEngine engine;
+    test::ScopedGlobal<CGameEngine*> running{g_pGameEngine, &engine};
+};
+
+}  // namespace
+
+TEST_F(GLViewTest, NullSceneAndWindowClearToOpaqueGreen)
+{
+    view->drawView();
+    // The frame's own alpha, not the forced one of the read-back.
+    std::vector<uint8_t> raw(320 * 480 * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 320, 480, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    size_t wrong = 0;
+    for (size_t i = 0; i < raw.size(); i += 4)
+        wrong += !(raw[i] == 0 && raw[i + 1] == 255 && raw[i + 2] == 0 && raw[i + 3] == 255);
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(view->width, 320);
+    EXPECT_EQ(view->height, 480);
+}
+
+TEST_F(GLViewTest, FadeDrawsBlackWithTheLevelAsAlpha)
+{
+    IPhoneViewport viewport;
+    view->initWithViewport(&viewport, nullptr, &engine, nullptr);
+    EXPECT_EQ(viewport.m_glView, view);
+    struct Row
+    {
+        float level;
+        int green;
+    } rows[] = {{0.5f, 128}, {0.0f, 255}, {1.0f, 0}};
+    for (const Row& row : rows) {
+        viewport.m_fadeLevel = row.level;
+        view->drawView();
+        const std::vector<uint8_t> rgba = Frame();
+        for (auto [x, y] : {std::pair{0, 0}, {319, 479}, {160, 240}}) {
+            const Pixel p = At(rgba, x, y);
+            EXPECT_EQ(p.r, 0) << row.level;
+            EXPECT_NEAR(p.g, row.green, 1) << row.level;
+            EXPECT_EQ(p.b, 0) << row.level;
+        }
+    }
+}
+
+TEST_F(GLViewTest, NestedNodesLeaveBothStacksAtOneAndTheIdentity)
+{
+    IPhoneViewport viewport;
+    auto scene = std::make_shared<CSceneNode>();
+    scene->Init(CVector(0, 0, 0), CVector(10000, 10000, 10000));
+    auto outer = std::make_shared<IPhoneBoxNode>();
+    outer->Init(CVector(0, -100, 0), CVector(20, 20, 20));
+    outer->SetColor(0xFFFF0000);
+    auto inner = std::make_shared<IPhoneBoxNode>();
+    inner->Init(CVector(30, 0, 0), CVector(5, 5, 5));
+    scene->AddNode(outer);
+    outer->AddNode(inner);
+    engine.m_camera = std::make_shared<IPhoneCamera>();
+    engine.m_camera->m_target = CVector(0, -1, 0);
+
+    view->initWithViewport(&viewport, nullptr, &engine, scene.get());
+    view->drawView();
+    view->drawView();
+
+    GLint modelDepth = 0;
+    GLint projectionDepth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelDepth);
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projectionDepth);
+    EXPECT_EQ(modelDepth, 1);
+    EXPECT_EQ(projectionDepth, 1);
+    std::array<GLfloat, 16> modelView{};
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView.data());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(modelView[i], (i % 5 == 0) ? 1.0f : 0.0f) << i;
+    EXPECT_EQ(viewport.m_camera, engine.m_camera) << "the view hands the engine's camera over";
+
+    const std::vector<uint8_t> rgba = Frame();
+    EXPECT_LT(At(rgba, 160, 240).g, 100) << "the box covers the middle";
+    EXPECT_EQ(At(rgba, 0, 0).g, 255);
+}
+
+TEST_F(GLViewTest, WindowPassDrawsInScreenPointsAndReadBackRunsTopDown)
+{
+    IPhoneViewport viewport;
+    auto window = std::make_shared<BandWindow>();
+    view->initWithViewport(&viewport, window.get(), &engine, nullptr);
+    g_clock.Advance(0.25);
+    view->drawView();
+    EXPECT_EQ(window->updates, std::vector<float>{0.25f});
+    const std::vector<uint8_t> rgba = Frame();
+    const Pixel top = At(rgba, 5, 0);
+    const Pixel bottom = At(rgba, 5, 479);
+    EXPECT_EQ(top.r, 255);
+    EXPECT_EQ(top.g, 0);
+    EXPECT_EQ(top.a, 255);
+    EXPECT_EQ(bottom.r, 0);
+    EXPECT_EQ(bottom.g, 255);
+    EXPECT_EQ(At(rgba, 5, 10).g, 255) << "the band is ten rows high";
+}
+
+TEST_F(GLViewTest, StepIsTheTimeSinceTheLastFrameTimesTheScale)
+{
+    g_clock.Advance(0.5);
+    view->drawView();
+    engine.m_timeScale = 0.5f;
+    g_clock.Advance(0.1);
+    view->drawView();
+    ASSERT_EQ(engine.steps.size(), 2u);
+    EXPECT_FLOAT_EQ(engine.steps[0], 0.5f) << "counted from startAnimation";
+    EXPECT_FLOAT_EQ(engine.steps[1], 0.05f);
+}
+
+TEST_F(GLViewTest, LayoutRebuildsTheFramebufferAndDraws)
+{
+    view->layoutSubviews();
+    EXPECT_EQ(engine.steps.size(), 1u);
+    const Pixel p = At(Frame(), 100, 100);
+    EXPECT_EQ(p.g, 255);
+    EXPECT_EQ(view->width, 320);
+}
+
+namespace {
+// Every GL state the renderer relies on between frames.
+struct Snapshot
+{
+    std::vector<GLint> ints;
+    std::vector<GLfloat> floats;
+    std::vector<GLboolean> flags;
+    std::vector<void*> pointers;
+
+    static Snapshot Take()
+    {
+        Snapshot s;
+        const GLenum intQueries[] = {GL_MATRIX_MODE,
+                                     GL_MODELVIEW_STACK_DEPTH,
+                                     GL_PROJECTION_STACK_DEPTH,
+                                     GL_TEXTURE_STACK_DEPTH,
+                                     GL_TEXTURE_BINDING_2D,
+                                     GL_ACTIVE_TEXTURE,
+                                     GL_CLIENT_ACTIVE_TEXTURE,
+                                     GL_ARRAY_BUFFER_BINDING,
+                                     GL_FRAMEBUFFER_BINDING_OES,
+                                     GL_BLEND_SRC,
+                                     GL_BLEND_DST,
+                                     GL_SHADE_MODEL,
+                                     GL_VERTEX_ARRAY_SIZE,
+                                     GL_VERTEX_ARRAY_TYPE,
+                                     GL_VERTEX_ARRAY_STRIDE,
+                                     GL_TEXTURE_COORD_ARRAY_SIZE,
+                                     GL_TEXTURE_COORD_ARRAY_TYPE,
+                                     GL_TEXTURE_COORD_ARRAY_STRIDE,
+                                     GL_COLOR_ARRAY_SIZE,
+                                     GL_NORMAL_ARRAY_TYPE};
+        for (GLenum q : intQueries) {
+            GLint v = -1;
+            glGetIntegerv(q, &v);
+            s.ints.push_back(v);
+        }
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        s.ints.insert(s.ints.end(), viewport, viewport + 4);
+        GLint env = 0;
+        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
+        s.ints.push_back(env);
+
+        for (GLenum q : {GL_MODELVIEW_MATRIX, GL_PROJECTION_MATRIX, GL_TEXTURE_MATRIX}) {
+            GLfloat m[16];
+            glGetFloatv(q, m);
+            s.floats.insert(s.floats.end(), m, m + 16);
+        }
+        GLfloat colour[4];
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        s.floats.insert(s.floats.end(), colour, colour + 4);
+
+        for (GLenum cap : {GL_TEXTURE_2D, GL_BLEND, GL_DEPTH_TEST, GL_LIGHTING, GL_LIGHT0, GL_CULL_FACE, GL_NORMALIZE,
+                           GL_ALPHA_TEST, GL_FOG, GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_COLOR_MATERIAL,
+                           GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY})
+            s.flags.push_back(glIsEnabled(cap));
+        GLboolean mask[4];
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        s.flags.insert(s.flags.end(), mask, mask + 4);
+
+        for (GLenum q : {GL_VERTEX_ARRAY_POINTER, GL_TEXTURE_COORD_ARRAY_POINTER, GL_COLOR_ARRAY_POINTER,
+                         GL_NORMAL_ARRAY_POINTER}) {
+            void* p = nullptr;
+            glGetPointerv(q, &p);
+            s.pointers.push_back(p);
+        }
+        return s;
+    }
+};
+}  // namespace
+
+TEST_F(GLViewTest, PresentPutsBackEveryStateItTouches)
+{
+    IPhoneViewport viewport;
+    view->initWithViewport(&viewport, nullptr, &engine, nullptr);
+    view->drawView();
+
+    // A frame that left plenty behind.
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    static const GLfloat vertices[12] = {};
+    static const GLfloat uvs[8] = {};
+    static const GLubyte colours[16] = {};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 12, vertices);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, uvs);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0.2f, 0.4f, 0.6f, 0.8f);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glViewport(3, 4, 50, 60);
+    glMatrixMode(GL_MODELVIEW);
+    glTranslatef(1, 2, 3);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glScalef(2, 2, 2);
+
+    const Snapshot before = Snapshot::Take();
+    view->present();
+    const Snapshot after = Snapshot::Take();
+    EXPECT_EQ(before.ints, after.ints);
+    EXPECT_EQ(before.floats, after.floats);
+    EXPECT_EQ(before.flags, after.flags);
+    EXPECT_EQ(before.pointers, after.pointers);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &texture);
+    glColor4f(1, 1, 1, 1);
+}
+
+TEST_F(GLViewTest, IntervalChangesRestartTheRunningTimer)
+{
+    view->setAnimationInterval(0.2);
+    EXPECT_EQ(view->animationInterval(), 0.2);
+    EXPECT_DOUBLE_EQ(view->animationTimer().Deadline(), g_clock.Now() + 0.2);
+    view->setAnimationInterval(1.0 / 60);
+    EXPECT_EQ(view->animationInterval(), 1.0 / 60);
+    view->stopAnimation();
+    EXPECT_FALSE(view->animationTimer().IsRunning());
+}
