@@ -32,9 +32,9 @@ int RunLoop(Shell& shell, Application& app)
             shell.DeliverReadings();
             timer.Advance();
             view->drawView();
-            continue;
         }
-        const int wait = WaitMilliseconds(timer, shell.GetClock().Now());
+        // Events are pumped after every frame, so slow frames cannot starve them.
+        const int wait = timer.IsDue() ? 0 : WaitMilliseconds(timer, shell.GetClock().Now());
         SDL_Event event;
         if (!(wait < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, wait)))
             continue;
