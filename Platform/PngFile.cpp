@@ -3,12 +3,21 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
+#include <string>
+
+#include "Utility/AtomicFile.h"
 
 namespace Platform {
 namespace {
+void Append(png_structp png, png_bytep data, size_t length)
+{
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void Flush(png_structp) {}
+
 // Everything libpng touches lives outside the function that may longjmp.
-bool WriteRows(std::FILE* file, int width, int height, const std::vector<png_bytep>& rows)
+bool Encode(int width, int height, const std::vector<png_bytep>& rows, std::string& bytes)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
@@ -22,7 +31,7 @@ bool WriteRows(std::FILE* file, int width, int height, const std::vector<png_byt
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &bytes, Append, Flush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -41,15 +50,10 @@ bool WritePngRgba(const std::string& path, int width, int height, const std::vec
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (size_t row = 0; row < rows.size(); ++row)
         rows[row] = const_cast<png_bytep>(rgba.data() + row * static_cast<size_t>(width) * 4);
-
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    std::string bytes;
+    if (!Encode(width, height, rows, bytes))
         return false;
-    bool written = WriteRows(file, width, height, rows);
-    if (std::fclose(file) != 0)
-        written = false;
-    if (!written)
-        std::remove(path.c_str());
-    return written;
+    // Whatever stood at the path stays as it was unless the whole image lands.
+    return AtomicFile::Replace(path, bytes) == AtomicFile::Result::kWritten;
 }
 }  // namespace Platform

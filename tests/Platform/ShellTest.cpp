@@ -9,6 +9,7 @@
 #include "Platform/Clock.h"
 #include "Platform/ScreenScale.h"
 #include "Platform/Shell.h"
+#include "Platform/Vibrate.h"
 
 namespace {
 
@@ -130,4 +131,18 @@ TEST(ScreenScale, LargestWholeScaleThatFits)
     };
     for (const Row& row : rows)
         EXPECT_EQ(Platform::ScaleToFit(row.w, row.h), row.k) << row.w << " x " << row.h;
+}
+
+TEST(Shell, InstallsTheRumbleAsTheVibrationHookWhileItLives)
+{
+    {
+        Platform::ManualClock clock;
+        Platform::Shell shell(clock);
+        Platform::VibrateHook ours = Platform::SetVibrateHook({});
+        ASSERT_TRUE(ours) << "the controller's rumble";
+        ours();  // no controller: nothing happens
+        Platform::SetVibrateHook(ours);
+        Platform::Vibrate();
+    }
+    EXPECT_FALSE(Platform::SetVibrateHook({})) << "gone with the shell";
 }

@@ -366,3 +366,32 @@ TEST_F(GLViewTest, IntervalChangesRestartTheRunningTimer)
     view->stopAnimation();
     EXPECT_FALSE(view->animationTimer().IsRunning());
 }
+
+TEST(GLViewSurface, AWindowWithoutGLGivesAMessageAndNoSurface)
+{
+    ASSERT_NE(g_mainView, nullptr);
+    SDL_Window* plain = SDL_CreateWindow("plain", 0, 0, 32, 32, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(plain, nullptr) << SDL_GetError();
+    {
+        GLView view(g_clock);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(view.initWithWindow(plain));
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_NE(message.find("Could not create the OpenGL ES 1.1 context: "), std::string::npos) << message;
+        EXPECT_GT(message.size(), std::string("Could not create the OpenGL ES 1.1 context: \n").size())
+            << "names SDL's error";
+        EXPECT_FALSE(view.hasSurface());
+        std::vector<uint8_t> rgba;
+        EXPECT_FALSE(view.readFrame(rgba));
+        RecordingEngine engine;
+        test::ScopedGlobal<CGameEngine*> running(g_pGameEngine, &engine);
+        view.drawView();
+        view.present();
+        EXPECT_EQ(engine.steps.size(), 1u) << "without a surface a frame only steps the engine";
+    }
+    SDL_DestroyWindow(plain);
+    // The game's view draws on as before.
+    std::vector<uint8_t> rgba;
+    g_mainView->glView()->drawView();
+    EXPECT_TRUE(g_mainView->glView()->readFrame(rgba));
+}
