@@ -40,7 +40,7 @@ std::map<std::string, std::string> Contents(const std::string& dir)
     return files;
 }
 
-TEST(DeterminismTest, TwoGeneratorRunsWriteIdenticalFiles)
+TEST(ArtGeneratorTest, TwoGeneratorRunsWriteIdenticalFiles)
 {
     test::TempDir first;
     test::TempDir second;
@@ -70,7 +70,7 @@ TEST(DeterminismTest, TwoGeneratorRunsWriteIdenticalFiles)
     }
 }
 
-TEST(DeterminismTest, BuildOutputMatchesAFreshRun)
+TEST(ArtGeneratorTest, BuildOutputMatchesAFreshRun)
 {
     // The shipped files are the generators' current output, not stale leftovers.
     test::TempDir fresh;
@@ -84,7 +84,7 @@ TEST(DeterminismTest, BuildOutputMatchesAFreshRun)
     }
 }
 
-TEST(DeterminismTest, UnknownGroupIsRefused)
+TEST(ArtGeneratorTest, UnknownGroupIsRefused)
 {
     test::TempDir dir;
     pid_t pid = Start({kTools + "imagegen", "no-such-group", dir.Path()});

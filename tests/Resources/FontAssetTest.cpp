@@ -75,7 +75,7 @@ private:
     std::string m_log;
 };
 
-TEST(FontAssetTest, AllFiveLoadWithoutAWordOnTheConsole)
+TEST(ShippedFontTest, AllFiveLoadWithoutAWordOnTheConsole)
 {
     GameFonts fonts;
     EXPECT_EQ(fonts.Log(), "");
@@ -86,11 +86,11 @@ TEST(FontAssetTest, AllFiveLoadWithoutAWordOnTheConsole)
     EXPECT_EQ(fonts.PageRequests(), pages);
 }
 
-class FontFileTest : public testing::TestWithParam<int>
+class ShippedFontFileTest : public testing::TestWithParam<int>
 {
 };
 
-TEST_P(FontFileTest, GlyphsMetricsAndPageAgree)
+TEST_P(ShippedFontFileTest, GlyphsMetricsAndPageAgree)
 {
     const FontRow& row = kFonts[GetParam()];
     GameFonts fonts;
@@ -168,7 +168,7 @@ TEST_P(FontFileTest, GlyphsMetricsAndPageAgree)
     EXPECT_EQ(strays, 0);
 }
 
-TEST_P(FontFileTest, DescriptorIsPlainTextInTheReadersOrder)
+TEST_P(ShippedFontFileTest, DescriptorIsPlainTextInTheReadersOrder)
 {
     const FontRow& row = kFonts[GetParam()];
     std::string text = test::ReadFile(ResourcePath(row.fnt));
@@ -221,12 +221,12 @@ TEST_P(FontFileTest, DescriptorIsPlainTextInTheReadersOrder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, FontFileTest, testing::Range(0, 5), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Fonts, ShippedFontFileTest, testing::Range(0, 5), [](const auto& info) {
     std::string name = kFonts[info.param].fnt;
     return name.substr(0, name.size() - 4);
 });
 
-TEST(FontAssetTest, StencilFacesBorrowedGlyphsHaveInk)
+TEST(ShippedFontTest, StencilFacesBorrowedGlyphsHaveInk)
 {
     GameFonts fonts;
     for (int row : {0, 1}) {
@@ -271,7 +271,7 @@ const Budget kBudgets[] = {
     {"HUD", 48, "Mission", 280},               {"HUD", 48, "Failed.", 280},
 };
 
-TEST(FontAssetTest, LabelsFitTheirBoxes)
+TEST(ShippedFontTest, LabelsFitTheirBoxes)
 {
     GameFonts fonts;
     for (const Budget& b : kBudgets) {
@@ -279,7 +279,7 @@ TEST(FontAssetTest, LabelsFitTheirBoxes)
     }
 }
 
-TEST(FontAssetTest, EveryHighScoreDateFitsItsTag)
+TEST(ShippedFontTest, EveryHighScoreDateFitsItsTag)
 {
     GameFonts fonts;
     const char* days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};

@@ -72,11 +72,11 @@ const Row kImages[] = {
     {"OCR_00.png", 0, 0, kPot | kAnySize},
 };
 
-class ManifestTest : public testing::TestWithParam<Row>
+class ImageManifestTest : public testing::TestWithParam<Row>
 {
 };
 
-TEST_P(ManifestTest, DecodesAsEightBitRgbaOfTheDrawnSize)
+TEST_P(ImageManifestTest, DecodesAsEightBitRgbaOfTheDrawnSize)
 {
     const Row& row = GetParam();
     PngImage png = LoadPng(ResourcePath(row.file));
@@ -114,7 +114,7 @@ TEST_P(ManifestTest, DecodesAsEightBitRgbaOfTheDrawnSize)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, ManifestTest, testing::ValuesIn(kImages), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Images, ImageManifestTest, testing::ValuesIn(kImages), [](const auto& info) {
     std::string name = info.param.file;
     std::string out;
     for (char c : name.substr(0, name.size() - 4)) {
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Images, ManifestTest, testing::ValuesIn(kImages), [](co
     return out;
 });
 
-TEST(ManifestTest, ReskinsKeepTheirBaseSkinsSize)
+TEST(ImageManifestTest, ReskinsKeepTheirBaseSkinsSize)
 {
     const struct
     {
@@ -139,7 +139,7 @@ TEST(ManifestTest, ReskinsKeepTheirBaseSkinsSize)
     }
 }
 
-TEST(ManifestTest, FontLicencesShipWithTheFonts)
+TEST(ImageManifestTest, FontLicencesShipWithTheFonts)
 {
     const struct
     {

@@ -26,11 +26,11 @@ const Sheet kSheets[] = {
 constexpr double kContentFloor = 0.03;
 constexpr double kLastFrameCeiling = 0.02;
 
-class SheetTest : public testing::TestWithParam<Sheet>
+class SpriteSheetTest : public testing::TestWithParam<Sheet>
 {
 };
 
-TEST_P(SheetTest, CellsHaveGuttersContentAndAnEmptyLastFrame)
+TEST_P(SpriteSheetTest, CellsHaveGuttersContentAndAnEmptyLastFrame)
 {
     PngImage png = LoadPng(ResourcePath(GetParam().file));
     ASSERT_TRUE(png.ok);
@@ -82,10 +82,10 @@ std::string SheetName(const testing::TestParamInfo<Sheet>& info)
     return name.substr(0, name.size() - 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sheets, SheetTest, testing::ValuesIn(kSheets), SheetName);
+INSTANTIATE_TEST_SUITE_P(Sheets, SpriteSheetTest, testing::ValuesIn(kSheets), SheetName);
 INSTANTIATE_TEST_SUITE_P(Explosions, ExplosionSheetTest, testing::ValuesIn(kSheets, kSheets + 6), SheetName);
 
-TEST(SheetTest, CrosshairIsCentredOnItsMiddle)
+TEST(SpriteSheetTest, CrosshairIsCentredOnItsMiddle)
 {
     PngImage png = LoadPng(ResourcePath("target.png"));
     ASSERT_TRUE(png.ok);
