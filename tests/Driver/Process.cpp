@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+extern char** environ;
+
 #include <gtest/gtest.h>
 
 #include "support/TestSupport.h"
@@ -36,32 +38,51 @@ Process::Process(const std::vector<std::string>& argv, const Environment& env, c
 {
     const std::string inPath = dir + "/stdin.txt";
     WriteFile(inPath, stdinText);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    m_pid = fork();
-    if (m_pid != 0)
-        return;
 
-    const int in = open(inPath.c_str(), O_RDONLY);
-    const int out = open(m_outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(m_errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0)
-        _exit(127);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    for (const auto& [name, value] : env) {
-        if (value.empty())
-            unsetenv(name.c_str());
-        else
-            setenv(name.c_str(), value.c_str(), 1);
+    // Everything is prepared before the fork: the child only redirects and execs.
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string variable = *entry;
+        const std::string name = variable.substr(0, variable.find('='));
+        bool replaced = false;
+        for (const auto& [key, value] : env)
+            replaced |= key == name;
+        if (!replaced)
+            variables.push_back(variable);
     }
+    for (const auto& [key, value] : env)
+        if (!value.empty())
+            variables.push_back(key + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
     std::vector<char*> args;
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
+
+    const int in = open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = open(m_outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int err = open(m_errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (in >= 0 && out >= 0 && err >= 0)
+        m_pid = fork();
+    if (m_pid == 0) {
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execve(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+    for (int fd : {in, out, err})
+        if (fd >= 0)
+            close(fd);
+    if (m_pid < 0) {
+        ADD_FAILURE() << "could not start " << argv[0];
+        m_reaped = true;
+    }
 }
 
 Process::~Process()
@@ -77,7 +98,7 @@ std::string Process::Out() const { return ReadFile(m_outPath); }
 bool Process::WaitForOutput(const std::string& text, double seconds)
 {
     const double end = Seconds() + seconds;
-    while (Seconds() < end) {
+    while (m_pid > 0 && Seconds() < end) {
         if (Out().find(text) != std::string::npos)
             return true;
         if (!m_reaped && waitpid(m_pid, &m_rawStatus, WNOHANG) == m_pid) {
@@ -92,6 +113,8 @@ bool Process::WaitForOutput(const std::string& text, double seconds)
 ProcessResult Process::Wait(double seconds)
 {
     ProcessResult result;
+    if (m_pid < 0)
+        return result;
     const double end = Seconds() + seconds;
     while (!m_reaped) {
         if (waitpid(m_pid, &m_rawStatus, WNOHANG) == m_pid) {
