@@ -8,8 +8,11 @@
 //   of each half. Each triangle picks its half by the sign of its normal's y.
 // - Missile and bomb, 256 x 256: column = 256 * azimuth about z / 360 deg (0 deg at
 //   +y, growing towards +x), row = 256 * distance from the nose tip / body length.
-// A re-skin keeps its base skin's layout. Markings assume a mid-span wing: the
-// insignia sit at x = +-0.3 S, z = -0.11 L; the cockpit glass just behind the nose.
+// A re-skin keeps its base skin's layout. The camouflage covers every texel, so
+// any planform is painted; the markings sit where the shipped models have their
+// wings and glass: insignia mid-chord at (+-9.5, -5.1) on the bomber (between its
+// engine pods) and (+-4.2, -2.35) on the fighter; canopies 1.3-3.1 units behind
+// the bomber's nose and 2.4-7.2 behind the fighter's.
 #include <algorithm>
 #include <cmath>
 
@@ -30,6 +33,9 @@ struct Airframe
     float cockpitFrom;   // z range of the canopy, as fractions of L/2 from the nose
     float cockpitTo;
     float cockpitWidth;  // half width of the canopy, units
+    float insigniaX;     // wing insignia centre and radius, units
+    float insigniaZ;
+    float insigniaR;
     uint32_t seed;
 };
 
@@ -43,8 +49,8 @@ struct Scheme
     bool boss;
 };
 
-const Airframe kBomber{40.0f, 36.0f, 0.83f, 0.93f, 1.3f, 52};
-const Airframe kFighter{14.0f, 19.0f, 0.28f, 0.62f, 0.55f, 22};
+const Airframe kBomber{40.0f, 36.0f, 0.83f, 0.93f, 1.3f, 9.5f, -5.1f, 2.0f, 52};
+const Airframe kFighter{14.0f, 19.0f, 0.242f, 0.747f, 0.47f, 4.2f, -2.35f, 0.9f, 22};
 
 // Fictional roundel: gold ring, oxblood disc, a white arrowhead pointing to the nose.
 Color Roundel(float x, float z, float radius, float texel, const Color& under, bool boss)
@@ -117,11 +123,8 @@ Color AircraftTexel(const Airframe& a, const Scheme& s, float x, float z, bool t
     }
 
     // Insignia on both wings, top and bottom; the boss carries its own.
-    float ix = a.span * 0.3f;
-    float iz = -a.length * 0.11f;
-    float radius = a.span * 0.065f;
     for (float side : {-1.0f, 1.0f}) {
-        c = Roundel(x - side * ix, z - iz, radius, a.length / 256.0f, c, s.boss);
+        c = Roundel(x - side * a.insigniaX, z - a.insigniaZ, a.insigniaR, a.length / 256.0f, c, s.boss);
     }
     c.a = 1.0f;
     return c;
