@@ -59,12 +59,13 @@ Part Tailplane()
 
 Part Fin()
 {
-    // Span runs up, the chord aft; the surface tapers in thickness so its
-    // sides lean off the vertical.
+    // Span runs up, the chord aft; a strong taper in thickness and a trailing
+    // edge leaning slightly forward make both sides lean inward all over.
     std::vector<Station> stations;
     for (double f : {0.0, 0.5, 1.0}) {
-        const double y = 1.1 + 5.6 * f;
-        stations.push_back({{0.0, y, -9.5 - 5.6 * f * std::tan(Rad(38.0))}, 7.0 - 3.8 * f, 0.45 - 0.31 * f});
+        const double leading = -9.5 - 5.6 * f * std::tan(Rad(35.0));
+        const double trailing = -16.5 + 5.6 * f * std::tan(Rad(4.0));
+        stations.push_back({{0.0, 1.1 + 5.6 * f, leading}, leading - trailing, 0.6 - 0.48 * f});
     }
     return Surface("fin", stations, {0.0, 0.0, -1.0}, {1.0, 0.0, 0.0}, Airfoil());
 }

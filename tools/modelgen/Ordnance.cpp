@@ -102,11 +102,11 @@ Mesh BuildBomb()
     // holding a square frame whose plates are split where they cross the
     // seam above and below the axis.
     std::vector<std::pair<double, double>> profile = {
-        {-0.95, 0.06}, {-0.7, 0.1},  {-0.4, 0.145}, {-0.1, 0.168}, {0.2, 0.17},   {0.45, 0.165}, {0.7, 0.145},
-        {0.88, 0.115}, {1.02, 0.08}, {1.1, 0.05},   {1.14, 0.035}, {1.19, 0.018}, {1.2, 0.0}};
+        {-0.95, 0.07}, {-0.7, 0.12}, {-0.4, 0.172}, {-0.1, 0.198}, {0.2, 0.2},    {0.45, 0.194}, {0.7, 0.17},
+        {0.88, 0.135}, {1.02, 0.095}, {1.1, 0.06},  {1.14, 0.04},  {1.19, 0.02},  {1.2, 0.0}};
     std::vector<Part> parts = {Revolve("body", profile, kSegments)};
     const double a = 0.29, plate = 0.02, lead = -0.85, chord = 0.35;
-    for (Part& fin : Fins("fin", 0.07, -0.72, 0.45, a * std::sqrt(2.0), lead, chord, plate, -1.0))
+    for (Part& fin : Fins("fin", 0.08, -0.72, 0.45, a * std::sqrt(2.0), lead, chord, plate, -1.0))
         parts.push_back(fin);
     int id = 0;
     for (int sideOf = 0; sideOf < 4; ++sideOf) {
