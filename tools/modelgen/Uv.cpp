@@ -40,10 +40,9 @@ void MapAircraft(Mesh& mesh, double span, double length)
         const double size = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
         // A face standing exactly upright would leave the half to rounding.
         if (!(std::fabs(n[1]) >= 1e-4 * size)) {
-            std::fprintf(stderr, "modelgen: the aircraft face at (%g, %g, %g) is too close to vertical to pick a skin half\n",
+            std::fprintf(stderr, "modelgen: the aircraft face at (%g, %g, %g) is too upright to pick a skin half\n",
                          (t[0].p[0] + t[1].p[0] + t[2].p[0]) / 3.0, (t[0].p[1] + t[1].p[1] + t[2].p[1]) / 3.0,
                          (t[0].p[2] + t[1].p[2] + t[2].p[2]) / 3.0);
-            for (const Corner& c : t) std::fprintf(stderr, "  %g %g %g\n", c.p[0], c.p[1], c.p[2]);
             std::exit(1);
         }
         const double half = n[1] > 0.0 ? 0.0 : 0.5;
