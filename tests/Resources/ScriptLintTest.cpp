@@ -99,6 +99,31 @@ TEST(ScriptLintTest, UsesEveryEventKind)
         EXPECT_TRUE(used.count(kind)) << CLevel::GetEventTypeString(static_cast<kLevelEvent>(kind)) << " is never used";
 }
 
+TEST(ScriptLintTest, EventsAreWellFormed)
+{
+    LevelScript script = Parse();
+    ASSERT_FALSE(script.levels.empty());
+    for (const auto& level : script.levels) {
+        // The reader splits on these; in a text they would shift the fields.
+        for (const std::string* field : {&level->m_title, &level->m_subtitle})
+            EXPECT_EQ(field->find_first_of(":|"), std::string::npos) << *field;
+        for (const auto& [time, e] : level->m_levelEvents) {
+            EXPECT_GE(time, 0.0f) << level->m_title;
+            EXPECT_GE(e.m_repeats, 0) << level->m_title << " at " << time;
+            // A repeat with no delay would fire in every frame.
+            if (e.m_repeats > 0) {
+                EXPECT_GT(e.m_delay, 0.0f) << level->m_title << " at " << time;
+            }
+            if (e.m_type == kAnnounceString) {
+                EXPECT_GT(e.m_delay, 0.0f) << level->m_title << " shows a text for no time at " << time;
+                EXPECT_EQ(e.m_text.find_first_of(":|"), std::string::npos) << e.m_text;
+            } else {
+                EXPECT_TRUE(e.m_text.empty()) << level->m_title << " at " << time;
+            }
+        }
+    }
+}
+
 TEST(ScriptLintTest, SkiesAndMusicShip)
 {
     LevelScript script = Parse();
