@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -44,11 +45,24 @@ int Finish(pid_t pid)
     return WEXITSTATUS(status);
 }
 
+// The whole file in one read (the music is megabytes).
+std::string Slurp(const std::string& path)
+{
+    std::string bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char chunk[1 << 16];
+        for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+            bytes.append(chunk, got);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
 std::map<std::string, std::string> Contents(const std::string& dir)
 {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
-        files[entry.path().filename().string()] = test::ReadFile(entry.path().string());
+        files[entry.path().filename().string()] = Slurp(entry.path().string());
     return files;
 }
 
@@ -72,7 +86,7 @@ TEST(ModelSoundDeterminismTest, TwoRunsWriteTheShippedBytes)
         ASSERT_TRUE(a.count(name) && b.count(name)) << name << " was not written";
         EXPECT_FALSE(a.at(name).empty()) << name;
         EXPECT_TRUE(a.at(name) == b.at(name)) << name << " differs between runs";
-        EXPECT_TRUE(a.at(name) == test::ReadFile(std::string(FLAK_RESOURCE_DIR) + "/" + name))
+        EXPECT_TRUE(a.at(name) == Slurp(std::string(FLAK_RESOURCE_DIR) + "/" + name))
             << name << " in the resource folder is not the generators' current output";
     }
 }

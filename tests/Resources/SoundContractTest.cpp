@@ -7,13 +7,13 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "ALSoundEngine/WavAudioFile.h"
-#include "support/TestSupport.h"
 
 namespace {
 
@@ -102,8 +102,12 @@ class SoundContractTest : public testing::TestWithParam<SoundRow>
 TEST_P(SoundContractTest, IsMonoPcm16At44100InWholeFrames)
 {
     const SoundRow& row = GetParam();
-    const std::string raw = test::ReadFile(std::string(FLAK_RESOURCE_DIR) + "/" + row.file);
-    ASSERT_GE(raw.size(), 44u) << row.file << " is missing";
+    std::string raw(44, '\0');
+    std::FILE* file = std::fopen((std::string(FLAK_RESOURCE_DIR) + "/" + row.file).c_str(), "rb");
+    ASSERT_TRUE(file) << row.file << " is missing";
+    raw.resize(std::fread(raw.data(), 1, raw.size(), file));
+    std::fclose(file);
+    ASSERT_EQ(raw.size(), 44u) << row.file << " is too short";
     EXPECT_EQ(raw.substr(0, 4), "RIFF");
     EXPECT_EQ(raw.substr(8, 8), "WAVEfmt ");
     EXPECT_EQ(uint8_t(raw[20]) | uint8_t(raw[21]) << 8, 1) << "not plain PCM";

@@ -18,6 +18,17 @@ uint32_t Hash(uint32_t a, uint32_t b)
 double Unit(uint32_t index, uint32_t seed) { return (Hash(index, seed) >> 8) * (1.0 / 16777216.0); }
 double Noise(uint32_t index, uint32_t seed) { return 2.0 * Unit(index, seed) - 1.0; }
 
+const double* SineTable()
+{
+    static const std::vector<double> table = [] {
+        std::vector<double> t(kSineTable + 1);
+        for (int i = 0; i <= kSineTable; ++i)
+            t[static_cast<size_t>(i)] = std::sin(2.0 * kPi * i / kSineTable);
+        return t;
+    }();
+    return table.data();
+}
+
 void Biquad::Set(double b0, double b1, double b2, double a0, double a1, double a2)
 {
     m_b0 = b0 / a0;

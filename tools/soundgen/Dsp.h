@@ -2,6 +2,7 @@
 // Small signal-processing kit for the synthesised sounds: integer-hash
 // noise, filters, oscillators and level helpers. Everything is float or
 // double arithmetic in a fixed order, so every run gives the same samples.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -77,14 +78,21 @@ private:
     double m_phase;
 };
 
-// Phase accumulator for sines with a gliding frequency.
+// One period of a sine in kSineTable steps (and one more), for fast lookups.
+constexpr int kSineTable = 4096;
+const double* SineTable();
+
+// Phase accumulator for sines with a gliding frequency, read from the table
+// with linear interpolation (error below -120 dB).
 class Sine
 {
 public:
-    explicit Sine(double phase = 0.0) : m_phase(phase) {}
+    explicit Sine(double phase = 0.0) : m_phase(phase), m_table(SineTable()) {}
     double Next(double hz)
     {
-        double v = std::sin(2.0 * kPi * m_phase);
+        const double at = m_phase * kSineTable;
+        const int i = static_cast<int>(at);
+        const double v = m_table[i] + (at - i) * (m_table[i + 1] - m_table[i]);
         m_phase += hz / kRate;
         m_phase -= std::floor(m_phase);
         return v;
@@ -92,6 +100,7 @@ public:
 
 private:
     double m_phase;
+    const double* m_table;
 };
 
 // exp(-t / tau) after a linear attack of the given length.
@@ -103,6 +112,28 @@ inline double Strike(double t, double attack, double tau)
         return t / attack;
     return std::exp(-(t - attack) / tau);
 }
+
+// The same envelope sample by sample, without an exp() per sample.
+class Hit
+{
+public:
+    Hit(double attack, double tau)
+        : m_attack(std::max(1.0, attack * kRate)), m_factor(std::exp(-1.0 / (tau * kRate)))
+    {
+    }
+    double Next()
+    {
+        if (m_n < m_attack)
+            return m_n++ / m_attack;
+        const double v = m_decay;
+        m_decay *= m_factor;
+        return v;
+    }
+
+private:
+    double m_attack, m_factor;
+    double m_n = 0.0, m_decay = 1.0;
+};
 
 // Exponential glide from a to b over the given time, then b.
 inline double Glide(double a, double b, double t, double time)

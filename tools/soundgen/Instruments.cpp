@@ -27,9 +27,12 @@ void AddBrass(Buffer& b, double at, double seconds, double hz, double level, con
         const double vib = 1.0 + tone.vibrato * std::min(1.0, std::max(0.0, (t - 0.18) / 0.25)) * wobble.Next(5.2);
         const double f = hz * (1.0 - 0.012 * std::exp(-t / 0.025)) * vib;
         double v = 0.5 * a.Next(f) + 0.4 * c.Next(f * 1.0021) + 0.3 * d.Next(f * 0.9983);
-        const double flare = t < tone.attack ? t / tone.attack : std::exp(-(t - tone.attack) / 0.14);
-        voice.LowPass(std::min(std::max(f * (2.5 + tone.brightness * (2.0 + 6.0 * flare)), 450.0 + 900.0 * flare), 6000.0),
-                      1.1);
+        if (i % 8 == 0) {  // the filter moves slowly enough to be set every 8 samples
+            const double flare = t < tone.attack ? t / tone.attack : std::exp(-(t - tone.attack) / 0.14);
+            voice.LowPass(
+                std::min(std::max(f * (2.5 + tone.brightness * (2.0 + 6.0 * flare)), 450.0 + 900.0 * flare), 6000.0),
+                1.1);
+        }
         v = tame.Process(voice.Process(v));
         double env = t < tone.attack ? std::sin(0.5 * kPi * t / tone.attack) : 0.82 + 0.18 * std::exp(-(t - tone.attack) / 0.09);
         if (t > seconds)
@@ -42,22 +45,23 @@ void AddSnare(Buffer& b, double at, double level, uint32_t seed)
 {
     // Stick click, drum-head body and the rattle of the snares; soft
     // strokes ring shorter and darker.
-    const int start = Frames(at), n = Frames(0.35);
+    const int start = Frames(at), n = Frames(0.3);
     NoiseSource noise(seed);
     Biquad rattle, sizzle, stick;
     rattle.BandPass(2600.0 + 1200.0 * level, 0.6);
     sizzle.HighPass(5500.0, 0.7);
     stick.HighPass(3000.0, 0.7);
     Sine head(0.0), overtone(0.25);
+    Hit snares(0.0006, 0.05 + 0.03 * level), hiss(0.0003, 0.025), click(0.0001, 0.0007), skin(0.0005, 0.032),
+        ring(0.0005, 0.018), drop(0.0, 0.008);
     const double tune = 1.0 + 0.03 * Noise(5, seed);
     for (int i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / kRate;
         const double w = noise.White();
-        double v = 1.5 * rattle.Process(w) * Strike(t, 0.0006, 0.05 + 0.03 * level);
-        v += 0.5 * sizzle.Process(w) * Strike(t, 0.0003, 0.025);
-        v += 0.6 * stick.Process(w) * Strike(t, 0.0001, 0.0007);
-        v += 0.7 * head.Next((185.0 + 45.0 * std::exp(-t / 0.008)) * tune) * Strike(t, 0.0005, 0.032);
-        v += 0.3 * overtone.Next(332.0 * tune) * Strike(t, 0.0005, 0.018);
+        double v = 1.5 * rattle.Process(w) * snares.Next();
+        v += 0.5 * sizzle.Process(w) * hiss.Next();
+        v += 0.6 * stick.Process(w) * click.Next();
+        v += 0.7 * head.Next((185.0 + 45.0 * drop.Next()) * tune) * skin.Next();
+        v += 0.3 * overtone.Next(332.0 * tune) * ring.Next();
         Add(b, start + i, level * v);
     }
 }
@@ -74,13 +78,14 @@ void AddTimpani(Buffer& b, double at, double hz, double level, uint32_t seed)
     Biquad thud;
     thud.LowPass(700.0, 0.7);
     Sine modes[6];
+    Hit decay[6] = {{0.003, tau[0]}, {0.003, tau[1]}, {0.003, tau[2]}, {0.003, tau[3]}, {0.003, tau[4]}, {0.003, tau[5]}};
+    Hit felt(0.001, 0.015), settle(0.0, 0.05);
     for (int i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        const double bend = 1.0 + 0.02 * std::exp(-t / 0.05);
+        const double bend = 1.0 + 0.02 * settle.Next();
         double v = 0.0;
         for (int k = 0; k < 6; ++k)
-            v += gain[k] * modes[k].Next(hz * ratio[k] * bend) * Strike(t, 0.003, tau[k]);
-        v += 0.9 * thud.Process(noise.White()) * Strike(t, 0.001, 0.015);
+            v += gain[k] * modes[k].Next(hz * ratio[k] * bend) * decay[k].Next();
+        v += 0.9 * thud.Process(noise.White()) * felt.Next();
         Add(b, start + i, level * v);
     }
 }
@@ -96,10 +101,10 @@ void AddFlak(Buffer& b, double at, double level, uint32_t seed)
         Biquad rumble, crack;
         rumble.LowPass(echo == 0 ? 320.0 : 220.0, 0.7);
         crack.BandPass(850.0, 1.0);
+        Hit boom(0.012, 0.42), crackle(0.002, 0.04);
         for (int i = 0; i < n; ++i) {
-            const double t = static_cast<double>(i) / kRate;
-            double v = 1.3 * rumble.Process(noise.Brown()) * Strike(t, 0.012, 0.42);
-            v += 0.9 * crack.Process(noise.White()) * Strike(t, 0.002, 0.04);
+            double v = 1.3 * rumble.Process(noise.Brown()) * boom.Next();
+            v += 0.9 * crack.Process(noise.White()) * crackle.Next();
             Add(b, start + i, gain * v);
         }
     }
