@@ -98,6 +98,16 @@ void Fold(Buffer& b, size_t length)
     b.resize(length);
 }
 
+void LoopHighPass(Buffer& b, double hz)
+{
+    const Buffer once = b;
+    Biquad filter;
+    filter.HighPass(hz, 0.7);
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < once.size(); ++i)
+            b[i] = static_cast<float>(filter.Process(once[i]));
+}
+
 double Peak(const Buffer& b)
 {
     double peak = 0.0;

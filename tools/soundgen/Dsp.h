@@ -145,6 +145,9 @@ inline double Glide(double a, double b, double t, double time)
 void FadeEdges(Buffer& b, double inSeconds, double outSeconds);
 // Adds the part past length back onto the start (tails of a loop wrap).
 void Fold(Buffer& b, size_t length);
+// A high-pass run round a loop (twice, keeping the second turn) so the
+// filter's state carries across the seam; removes offset and rumble.
+void LoopHighPass(Buffer& b, double hz);
 double Peak(const Buffer& b);
 double Rms(const Buffer& b);
 void Scale(Buffer& b, double gain);

@@ -47,6 +47,7 @@ Buffer GunLoop()
         AddShot(b, Frames(0.05 + 0.2 * k), 0x5000 + k, vary);
     }
     Fold(b, length);
+    LoopHighPass(b, 25.0);
     NormalisePeak(b, kPeakDb);
     return b;
 }

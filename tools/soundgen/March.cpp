@@ -179,13 +179,8 @@ Buffer MarchLoop()
     Flak(b);
     Fold(b, kLength);
     // Nothing below the lowest note: a phone cannot play it and it would
-    // only eat into the level. The filter runs twice round the loop.
-    Buffer once = b;
-    Biquad rumbleCut;
-    rumbleCut.HighPass(45.0, 0.7);
-    for (int pass = 0; pass < 2; ++pass)
-        for (size_t i = 0; i < kLength; ++i)
-            b[i] = static_cast<float>(rumbleCut.Process(once[i]));
+    // only eat into the level.
+    LoopHighPass(b, 45.0);
     Buffer wet = LoopReverb(b);
     for (size_t i = 0; i < kLength; ++i)
         b[i] += wet[i];
