@@ -516,7 +516,8 @@ TEST_P(ModelContractTest, TextureCoordinatesFollowTheImageLayout)
         case Kind::Dome:
             for (size_t k = 0; k < 3; ++k) {
                 const Vec& p = t.p[k];
-                const double rho = std::acos(std::clamp(p[1] / Length(p), -1.0, 1.0)) / (120.0 * std::numbers::pi / 180.0);
+                const double zenith = std::acos(std::clamp(p[1] / Length(p), -1.0, 1.0));
+                const double rho = zenith / (120.0 * std::numbers::pi / 180.0);
                 const double h = std::hypot(p[0], p[2]);
                 const double hx = h > 0.0 ? p[0] / h : 0.0, hz = h > 0.0 ? p[2] / h : 0.0;
                 ASSERT_NEAR(t.uv[k][0], (512.0 - 512.0 * rho * hx) / 1024.0, tolerance);

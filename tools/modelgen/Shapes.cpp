@@ -115,7 +115,8 @@ Ring SectionRing(const Section& s, int segments)
 Ring ChineRing(const Section& s)
 {
     // Right half from the spine down to the keel, then the left half back up.
-    const double half[][2] = {{0.0, 1.0}, {0.45, 0.86}, {0.8, 0.42}, {1.0, 0.0}, {0.8, -0.5}, {0.42, -0.93}, {0.0, -1.0}};
+    const double half[][2] = {{0.0, 1.0},  {0.45, 0.86},  {0.8, 0.42}, {1.0, 0.0},
+                              {0.8, -0.5}, {0.42, -0.93}, {0.0, -1.0}};
     Ring ring;
     for (const auto& q : half)
         ring.push_back({s.w * q[0], s.centreY + (q[1] >= 0.0 ? s.top : s.bottom) * q[1], s.z});

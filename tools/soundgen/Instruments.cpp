@@ -34,7 +34,8 @@ void AddBrass(Buffer& b, double at, double seconds, double hz, double level, con
                 1.1);
         }
         v = tame.Process(voice.Process(v));
-        double env = t < tone.attack ? std::sin(0.5 * kPi * t / tone.attack) : 0.82 + 0.18 * std::exp(-(t - tone.attack) / 0.09);
+        double env = t < tone.attack ? std::sin(0.5 * kPi * t / tone.attack)
+                                     : 0.82 + 0.18 * std::exp(-(t - tone.attack) / 0.09);
         if (t > seconds)
             env *= std::max(0.0, 1.0 - (t - seconds) / release);
         Add(b, start + i, level * env * v);
@@ -78,7 +79,8 @@ void AddTimpani(Buffer& b, double at, double hz, double level, uint32_t seed)
     Biquad thud;
     thud.LowPass(700.0, 0.7);
     Sine modes[6];
-    Hit decay[6] = {{0.003, tau[0]}, {0.003, tau[1]}, {0.003, tau[2]}, {0.003, tau[3]}, {0.003, tau[4]}, {0.003, tau[5]}};
+    Hit decay[6] = {{0.003, tau[0]}, {0.003, tau[1]}, {0.003, tau[2]},
+                    {0.003, tau[3]}, {0.003, tau[4]}, {0.003, tau[5]}};
     Hit felt(0.001, 0.015), settle(0.0, 0.05);
     for (int i = 0; i < n; ++i) {
         const double bend = 1.0 + 0.02 * settle.Next();
