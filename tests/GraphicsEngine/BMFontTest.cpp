@@ -11,7 +11,6 @@
 #include "GraphicsEngine/TextureManager.h"
 #include "GlyphQuads.h"
 #include "support/BMFontBuilder.h"
-#include "support/ConsoleCapture.h"
 #include "support/FakeTexture.h"
 #include "support/RecordingViewport.h"
 #include "support/TestSupport.h"
@@ -269,7 +268,7 @@ std::vector<MalformedCase> MalformedCases()
 TEST_P(MalformedBinaryTest, FailsAndKeepsWhatWasRead)
 {
     const MalformedCase& c = GetParam();
-    test::ConsoleCapture log;
+    test::LogCapture log;
     BMFont font;
     EXPECT_EQ(Load(font, c.bytes), c.result);
     EXPECT_EQ(log.Text(), c.log);
@@ -309,7 +308,7 @@ TEST_F(BMFontTest, PageIdsOutsideTheCommonCountGrowThePages)
 TEST_F(BMFontTest, PageIdsBeyondAByteAreIgnored)
 {
     for (int id : {256, -1, 100000}) {
-        test::ConsoleCapture log;
+        test::LogCapture log;
         size_t requests = m_textures.Requests().size();
         BMFont font;
         EXPECT_EQ(Load(font, "common pages=1\npage id=" + std::to_string(id) + " file=\"big.png\"\n"), 0);
@@ -361,7 +360,7 @@ TEST_F(BMFontTest, PageFileValues)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.value);
         g_textureManager.Release();
-        test::ConsoleCapture log;
+        test::LogCapture log;
         size_t requests = m_textures.Requests().size();
         BMFont font;
         EXPECT_EQ(Load(font, std::string("common pages=1\npage id=0 file=") + row.value + "\n"), 0);
@@ -382,7 +381,7 @@ TEST_F(BMFontTest, PageFileValues)
 TEST_F(BMFontTest, MissingPageImageLeavesAnEmptyEntry)
 {
     m_textures.MarkMissing("gone.png");
-    test::ConsoleCapture log;
+    test::LogCapture log;
     BMFont font;
     EXPECT_EQ(Load(font, "common pages=1\npage id=0 file=\"gone.png\"\n"), 0);
     EXPECT_EQ(log.Text(), "Failed to load font page 'gone.png'");
@@ -404,7 +403,7 @@ TEST_F(BMFontTest, MissingDescriptor)
 {
     test::TempDir dir;
     std::string path = dir.File("absent.fnt");
-    test::ConsoleCapture log;
+    test::LogCapture log;
     BMFont font;
     EXPECT_EQ(font.Init(path.c_str(), "absent_00.png", &m_vp), -1);
     EXPECT_EQ(log.Text(), "FontManager could not open " + path + " for reading.\n");
@@ -426,7 +425,7 @@ TEST_F(BMFontTest, DescriptorAboveTheSizeLimitIsRefused)
     EXPECT_EQ(atLimit.Init(dir.File("limit.fnt").c_str(), "", &m_vp), 0);
     EXPECT_TRUE(atLimit.GetChar(65));
 
-    test::ConsoleCapture log;
+    test::LogCapture log;
     BMFont over;
     EXPECT_EQ(over.Init(dir.File("over.fnt").c_str(), "", &m_vp), -1);
     EXPECT_TRUE(over.m_chars.empty());
@@ -436,7 +435,7 @@ TEST_F(BMFontTest, DescriptorAboveTheSizeLimitIsRefused)
 TEST_F(BMFontTest, AFolderIsNotADescriptor)
 {
     test::TempDir dir;
-    test::ConsoleCapture log;
+    test::LogCapture log;
     BMFont font;
     EXPECT_EQ(font.Init(dir.Path().c_str(), "", &m_vp), -1);
     EXPECT_EQ(log.Text(), "FontManager could not open " + dir.Path() + " for reading.\n");

@@ -11,7 +11,6 @@
 #include "GlyphQuads.h"
 #include "Utility/Paths.h"
 #include "support/BMFontBuilder.h"
-#include "support/ConsoleCapture.h"
 #include "support/FakeFont.h"
 #include "support/FakeTexture.h"
 #include "support/RecordingViewport.h"
@@ -95,7 +94,7 @@ TEST(FontManagerTest, InitLoadsEachRowFromTheResourceFolder)
     test::ScopedGlobal<CGameEngine*> running(g_pGameEngine, &engine);
     test::ScopedGlobal<std::vector<std::shared_ptr<CBitmappedFont>>> saved(g_fontManager.m_fonts);
 
-    test::ConsoleCapture log;
+    test::LogCapture log;
     g_fontManager.Init();
     ASSERT_EQ(g_fontManager.m_fonts.size(), 5u);
     for (const char* missing : {"Military54.fnt", "Verdana32.fnt", "Verdana16.fnt", "OCR.fnt"})
@@ -129,7 +128,7 @@ TEST(BitmappedFontTest, DefaultsAndLoadResult)
     test::TempDir dir;
     test::ScopedGlobal<std::string> dataPath(g_dataPath, dir.Path());
     test::ScopedGlobal<CGameEngine*> running(g_pGameEngine, nullptr);
-    test::ConsoleCapture log;
+    test::LogCapture log;
     EXPECT_TRUE(font.Load("nothing.fnt", "nothing_00.png"));
     EXPECT_EQ(log.Text(), "FontManager could not open " + dir.File("nothing.fnt") + " for reading.\n");
 }

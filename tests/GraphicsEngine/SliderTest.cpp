@@ -2,6 +2,9 @@
 // percentages it reports, and the guards against bad geometry and values.
 #include <gtest/gtest.h>
 
+#include "Utility/Logging.h"
+#include "support/TestSupport.h"
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -10,7 +13,6 @@
 
 #include "GraphicsEngine/Slider.h"
 #include "GraphicsEngine/Sprite.h"
-#include "support/ConsoleCapture.h"
 #include "support/EventRecorder.h"
 #include "support/WidgetWorld.h"
 
@@ -243,7 +245,7 @@ TEST_F(SliderTest, SetSliderPosBeforeInitLogsAnErrorAndPostsNothing)
     auto slider = std::make_shared<CSlider>();
     slider->SetBounds(40, 110, 240, 32);
     m_moved.Listen(*slider);
-    test::ConsoleCapture console;
+    test::LogCapture console;
     Logging::filter = 3;
     slider->SetSliderPos(0.5f);
     EXPECT_TRUE(console.Contains("CSlider::SetSliderPos called before Init\n"));

@@ -13,7 +13,6 @@
 #include "PngImage.h"
 #include "Utility/Factory.h"
 #include "Utility/Paths.h"
-#include "support/ConsoleCapture.h"
 #include "support/FakeTexture.h"
 #include "support/TestSupport.h"
 
@@ -45,7 +44,7 @@ public:
     GameFonts() : m_dataPath(g_dataPath, FLAK_RESOURCE_DIR), m_fonts(g_fontManager.m_fonts)
     {
         g_factory.RegisterClass<CBitmappedFont>("Font");
-        test::ConsoleCapture log;
+        test::LogCapture log;
         g_fontManager.Init();
         m_log = log.Text();
     }

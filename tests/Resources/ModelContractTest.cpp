@@ -28,7 +28,6 @@
 #include "GraphicsEngine/Texture.h"
 #include "Utility/Logging.h"
 #include "Utility/Paths.h"
-#include "support/ConsoleCapture.h"
 #include "support/FakeTexture.h"
 #include "support/TestSupport.h"
 
@@ -311,7 +310,7 @@ protected:
     void SetUp() override
     {
         g_meshManager.Clear();
-        test::ConsoleCapture log;
+        test::LogCapture log;
         test::ScopedGlobal<uint8_t> errorsOnly(Logging::filter, 3);
         m_model.tree = g_meshManager.FindMesh(GetParam().file);
         m_model.errors = log.Text();

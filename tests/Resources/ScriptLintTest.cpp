@@ -15,7 +15,6 @@
 #include "Game/LevelScript.h"
 #include "GraphicsEngine/BMFont.h"
 #include "GraphicsEngine/FontManager.h"
-#include "support/ConsoleCapture.h"
 #include "support/FakeTexture.h"
 #include "support/TestSupport.h"
 
@@ -155,7 +154,7 @@ public:
     {
         if (m_file.empty() || !std::filesystem::is_regular_file(ResourcePath(m_file)))
             return false;
-        test::ConsoleCapture log;
+        test::LogCapture log;
         const bool ok = m_font.Init(ResourcePath(m_file).c_str(), "", nullptr) == 0;
         m_log = log.Text();
         return ok;

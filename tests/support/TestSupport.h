@@ -53,7 +53,7 @@ private:
 };
 
 // Copies every console log line into a temporary file for the test and
-// puts the previous log file back after.
+// puts the previous log file back after; stdout still gets its copy. Use: test::LogCapture log; ...; log.Text().
 class LogCapture
 {
 public:
@@ -64,6 +64,7 @@ public:
 
     // Everything logged since the capture began.
     std::string Text() const;
+    bool Contains(const std::string& piece) const { return Text().find(piece) != std::string::npos; }
 
 private:
     std::FILE* m_saved;
