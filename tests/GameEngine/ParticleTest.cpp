@@ -12,32 +12,10 @@
 #include "GameEngine/ParticleModule.h"
 #include "GraphicsEngine/QuadNode.h"
 #include "GraphicsEngine/SceneNode.h"
-#include "GraphicsEngine/Texture.h"
-#include "GraphicsEngine/TextureManager.h"
+#include "support/FakeTexture.h"
 #include "support/TestSupport.h"
 
 namespace {
-
-// Loads every name but "missing.png".
-class FakeTexture : public CTexture
-{
-public:
-    bool Load(const std::string& name) override
-    {
-        m_name = name;
-        return name != "missing.png";
-    }
-    bool New(int, int) override { return false; }
-    int GetWidth() override { return 16; }
-    int GetHeight() override { return 16; }
-    float GetMaxS() override { return 1.0f; }
-    float GetMaxT() override { return 1.0f; }
-    std::string GetName() const override { return m_name; }
-    unsigned GetTextureID() override { return 0; }
-    void OnSurfaceLost() override {}
-
-    std::string m_name;
-};
 
 CParticleStruct Smoke(float interval = 0.1f, float lifetime = 1.0f, float offset = 0.0f, float grow = 0.0f,
                       bool fade = false, bool sink = false)
@@ -52,7 +30,8 @@ protected:
     void SetUp() override
     {
         g_factory.RegisterClass<CQuadNode>("QuadNode");
-        g_factory.RegisterClass<CTexture, FakeTexture>("Texture");
+        m_textures.SetDefaultSize(16, 16);
+        m_textures.MarkMissing("missing.png");
         m_engine.m_scene = std::make_shared<CSceneNode>();
         m_engine.m_scene->m_name = "ROOT";
         g_particleManager.m_particles.clear();
@@ -61,7 +40,6 @@ protected:
     void TearDown() override
     {
         g_particleManager.m_particles.clear();
-        g_textureManager.Release();
     }
 
     // An owner holding one emitting trail module.
@@ -81,6 +59,7 @@ protected:
     CParticle& Last() const { return *g_particleManager.m_particles.back(); }
 
     test::FactoryGuard m_factory;
+    test::FakeTextures m_textures;
     CGameEngine m_engine;
     test::ScopedGlobal<CGameEngine*> m_running{g_pGameEngine, &m_engine};
     std::shared_ptr<CEntity> m_owner;

@@ -15,9 +15,7 @@
 #include "GraphicsEngine/Mesh.h"
 #include "GraphicsEngine/MeshNode.h"
 #include "GraphicsEngine/SceneNode.h"
-#include "GraphicsEngine/Texture.h"
-#include "GraphicsEngine/TextureManager.h"
-#include "Utility/Factory.h"
+#include "support/FakeTexture.h"
 #include "support/PngWriter.h"
 #include "support/TestSupport.h"
 
@@ -176,61 +174,18 @@ struct Doc
     }
 };
 
-// A "Texture" without GL that records the names asked for; names listed as
-// missing fail to load. Swaps in its own factory and empties the texture
-// cache for the scope.
+// The shared fake textures at 16 x 16, in a factory of their own for the scope.
 class NameTextures
 {
 public:
-    struct Log
-    {
-        std::vector<std::string> requests;
-        std::vector<std::string> missing;
-    };
+    NameTextures() { m_textures.SetDefaultSize(16, 16); }
 
-    class Texture : public CTexture
-    {
-    public:
-        explicit Texture(std::shared_ptr<Log> log) : m_log(std::move(log)) {}
-        bool Load(const std::string& name) override
-        {
-            m_log->requests.push_back(name);
-            m_name = name;
-            for (const std::string& gone : m_log->missing)
-                if (gone == name)
-                    return false;
-            return true;
-        }
-        bool New(int, int) override { return false; }
-        int GetWidth() override { return 16; }
-        int GetHeight() override { return 16; }
-        float GetMaxS() override { return 1.0f; }
-        float GetMaxT() override { return 1.0f; }
-        std::string GetName() const override { return m_name; }
-        unsigned GetTextureID() override { return 0; }
-        void OnSurfaceLost() override {}
-
-    private:
-        std::shared_ptr<Log> m_log;
-        std::string m_name;
-    };
-
-    NameTextures()
-    {
-        g_textureManager.Release();
-        std::shared_ptr<Log> log = m_log;
-        g_factory.RegisterClass<CTexture, Texture>("Texture", [log] { return new Texture(log); });
-    }
-    ~NameTextures() { g_textureManager.Release(); }
-    NameTextures(const NameTextures&) = delete;
-    NameTextures& operator=(const NameTextures&) = delete;
-
-    const std::vector<std::string>& Requests() const { return m_log->requests; }
-    void MarkMissing(const std::string& name) { m_log->missing.push_back(name); }
+    const std::vector<std::string>& Requests() const { return m_textures.Requests(); }
+    void MarkMissing(const std::string& name) { m_textures.MarkMissing(name); }
 
 private:
     test::FactoryGuard m_factory;
-    std::shared_ptr<Log> m_log = std::make_shared<Log>();
+    test::FakeTextures m_textures;
 };
 
 // What a load gave: the tree and everything printed meanwhile.

@@ -13,6 +13,7 @@
 #include "IPhoneGraphicsEngine/IPhoneTexture.h"
 #include "IPhoneGraphicsEngine/IPhoneViewport.h"
 #include "IPhoneGraphicsEngine/NodeFrame.h"
+#include "support/FakeTexture.h"
 #include "support/GLFixture.h"
 #include "support/PngWriter.h"
 #include "support/TestSupport.h"
@@ -270,27 +271,6 @@ TEST_F(QuadNodeTest, FactoryQuadAndBoxAreTheGLClasses)
     EXPECT_TRUE(std::dynamic_pointer_cast<IPhoneBoxNode>(g_factory.CreateClass<CBoxNode>("BoxNode")));
 }
 
-// Loads every name but "missing.png", without GL.
-class FakeTexture : public CTexture
-{
-public:
-    bool Load(const std::string& name) override
-    {
-        m_name = name;
-        return name != "missing.png";
-    }
-    bool New(int, int) override { return false; }
-    int GetWidth() override { return 4; }
-    int GetHeight() override { return 4; }
-    float GetMaxS() override { return 1.0f; }
-    float GetMaxT() override { return 1.0f; }
-    std::string GetName() const override { return m_name; }
-    unsigned GetTextureID() override { return 0; }
-    void OnSurfaceLost() override {}
-
-    std::string m_name;
-};
-
 TEST(QuadNodeLogicTest, SheetAnimationRunsOnceAndHolds)
 {
     CQuadNode quad;
@@ -350,7 +330,9 @@ TEST(QuadNodeLogicTest, OddRatesAndHugeSheetsStayInRange)
 TEST(QuadNodeLogicTest, MissingTextureKeepsTheCurrentOne)
 {
     test::FactoryGuard guard;
-    g_factory.RegisterClass<CTexture, FakeTexture>("Texture");
+    test::FakeTextures textures;
+    textures.SetDefaultSize(4, 4);
+    textures.MarkMissing("missing.png");
     CQuadNode quad;
     quad.SetTexture("smoke.png");
     ASSERT_TRUE(quad.m_texture);
@@ -359,7 +341,6 @@ TEST(QuadNodeLogicTest, MissingTextureKeepsTheCurrentOne)
     EXPECT_EQ(quad.m_texture, smoke);
     quad.SetTexture(std::shared_ptr<CTexture>());
     EXPECT_FALSE(quad.m_texture);
-    g_textureManager.Release();
 }
 
 TEST(QuadNodeLogicTest, CloneCopiesEveryQuadMember)
@@ -368,7 +349,7 @@ TEST(QuadNodeLogicTest, CloneCopiesEveryQuadMember)
     quad->Init(CVector(1, 2, 3), CVector(4, 5, 6));
     quad->m_billboard = true;
     quad->SetColor(0x80112233);
-    quad->m_texture = std::make_shared<FakeTexture>();
+    quad->m_texture = std::make_shared<test::FakeTexture>();
     quad->SetUVAnim(2, 3, 12);
     quad->Update(0.25f);
     quad->AddNode(std::make_shared<CQuadNode>());

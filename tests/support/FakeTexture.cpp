@@ -20,8 +20,9 @@ bool FakeTexture::Load(const std::string& name)
     if (m_library->missing.count(name))
         return false;
     auto size = m_library->sizes.find(name);
-    m_width = size == m_library->sizes.end() ? 32 : size->second.first;
-    m_height = size == m_library->sizes.end() ? 32 : size->second.second;
+    const std::pair<int, int> wh = size == m_library->sizes.end() ? m_library->defaultSize : size->second;
+    m_width = wh.first;
+    m_height = wh.second;
     m_name = name;
     return true;
 }

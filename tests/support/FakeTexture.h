@@ -3,6 +3,7 @@
 // missing fail to load. Use inside a test::FactoryGuard:
 //   test::FakeTextures textures;           // registers "Texture", empties the cache
 //   textures.SetSize("icon.png", 64, 64);  // any other name loads as 32 x 32
+//   textures.SetDefaultSize(16, 16);       // ... or as this
 //   textures.MarkMissing("gone.png");
 //   ... textures.Requests() lists every Load in order.
 // The texture cache is emptied again when the scope ends.
@@ -23,6 +24,7 @@ public:
     struct Library
     {
         std::map<std::string, std::pair<int, int>> sizes;
+        std::pair<int, int> defaultSize{32, 32};
         std::set<std::string> missing;
         std::vector<std::string> requests;
     };
@@ -33,6 +35,7 @@ public:
     FakeTextures& operator=(const FakeTextures&) = delete;
 
     void SetSize(const std::string& name, int width, int height) { m_library->sizes[name] = {width, height}; }
+    void SetDefaultSize(int width, int height) { m_library->defaultSize = {width, height}; }
     void MarkMissing(const std::string& name) { m_library->missing.insert(name); }
     const std::vector<std::string>& Requests() const { return m_library->requests; }
 
@@ -43,7 +46,11 @@ private:
 class FakeTexture : public CTexture
 {
 public:
-    explicit FakeTexture(std::shared_ptr<FakeTextures::Library> library) : m_library(std::move(library)) {}
+    // Without a library of its own every name loads.
+    explicit FakeTexture(std::shared_ptr<FakeTextures::Library> library = std::make_shared<FakeTextures::Library>())
+        : m_library(std::move(library))
+    {
+    }
 
     bool Load(const std::string& name) override;
     bool New(int, int) override { return false; }
