@@ -30,6 +30,7 @@
 #include "Utility/Paths.h"
 #include "support/FakeTexture.h"
 #include "support/TestSupport.h"
+#include "RowName.h"
 
 namespace {
 
@@ -578,18 +579,8 @@ TEST_P(ModelContractTest, TextureCoordinatesFollowTheImageLayout)
     }
 }
 
-std::string RowName(const testing::TestParamInfo<ModelRow>& info)
-{
-    std::string name = info.param.file;
-    name = name.substr(0, name.size() - 4);
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Models, ModelDocumentTest, testing::ValuesIn(kModels), RowName);
-INSTANTIATE_TEST_SUITE_P(Models, ModelContractTest, testing::ValuesIn(kModels), RowName);
+INSTANTIATE_TEST_SUITE_P(Models, ModelDocumentTest, testing::ValuesIn(kModels), RowName<ModelRow>);
+INSTANTIATE_TEST_SUITE_P(Models, ModelContractTest, testing::ValuesIn(kModels), RowName<ModelRow>);
 
 TEST(ModelImagesTest, EveryNamedImageShips)
 {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "ALSoundEngine/WavAudioFile.h"
+#include "RowName.h"
 
 namespace {
 
@@ -176,17 +176,7 @@ TEST(SoundLoopTest, LoopsWithoutASeam)
     }
 }
 
-std::string RowName(const testing::TestParamInfo<SoundRow>& info)
-{
-    std::string name = info.param.file;
-    name = name.substr(0, name.size() - 4);
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Sounds, SoundContractTest, testing::ValuesIn(kSounds), RowName);
+INSTANTIATE_TEST_SUITE_P(Sounds, SoundContractTest, testing::ValuesIn(kSounds), RowName<SoundRow>);
 
 TEST(SoundCharacterTest, GunFiresFourRoundsAtTheFireRate)
 {
