@@ -7,11 +7,17 @@
 
 namespace {
 
-size_t SkipLeadingSpace(const std::string& text)
+// Where a number's digits start: past leading white space and one sign.
+size_t SkipSpaceAndSign(const std::string& text, bool& negative)
 {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
         ++i;
+    negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
     return i;
 }
 
@@ -168,12 +174,8 @@ private:
 
 float ParseScriptFloat(const std::string& text)
 {
-    size_t i = SkipLeadingSpace(text);
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const size_t i = SkipSpaceAndSign(text, negative);
     const char* first = text.data() + i;
     const char* last = text.data() + text.size();
     std::chars_format format = std::chars_format::general;
@@ -198,12 +200,8 @@ float ParseScriptFloat(const std::string& text)
 
 int ParseScriptInt(const std::string& text)
 {
-    size_t i = SkipLeadingSpace(text);
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const size_t i = SkipSpaceAndSign(text, negative);
     const char* first = text.data() + i;
     const char* last = text.data() + text.size();
     unsigned long long magnitude = 0;
