@@ -1,7 +1,6 @@
 #include "IPhoneGraphicsEngine/GLView.h"
 
 #include <climits>
-#include <cmath>
 #include <cstdio>
 
 #include "GameEngine/GameEngine.h"
@@ -10,6 +9,7 @@
 #include "GraphicsEngine/Window.h"
 #include "IPhoneGraphicsEngine/IPhoneViewport.h"
 #include "IPhoneGraphicsEngine/OffscreenTarget.h"
+#include "IPhoneGraphicsEngine/SceneState.h"
 #include "Platform/EngineStep.h"
 
 namespace {
@@ -180,31 +180,12 @@ void GLView::drawView()
 void GLView::setupView3D()
 {
     glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    // A 60 degree horizontal field of view at the near distance 1.
-    const float size = std::tan(0.5235988f);
-    const float aspect = float(kBoundsWidth) / float(kBoundsHeight);
-    glFrustumf(-size, size, -size / aspect, size / aspect, 1.0f, 5000.0f);
+    LoadSceneProjection(float(kBoundsWidth) / float(kBoundsHeight));
     glViewport(0, 0, kBoundsWidth, kBoundsHeight);
 
     glMatrixMode(GL_MODELVIEW);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
     // Given before the camera, so the light stays fixed relative to the eye.
-    const GLfloat ambient[] = {0.2f, 0.2f, 0.2f, 1.0f};
-    const GLfloat diffuse[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const GLfloat position[] = {0.0f, 0.0f, 1.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_NORMALIZE);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_BLEND);
+    EnableSceneState();
 
     if (engine && engine->m_camera)
         engine->m_camera->Apply();

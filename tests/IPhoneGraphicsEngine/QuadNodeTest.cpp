@@ -13,6 +13,7 @@
 #include "IPhoneGraphicsEngine/IPhoneTexture.h"
 #include "IPhoneGraphicsEngine/IPhoneViewport.h"
 #include "IPhoneGraphicsEngine/NodeFrame.h"
+#include "IPhoneGraphicsEngine/SceneState.h"
 #include "support/FakeTexture.h"
 #include "support/GLFixture.h"
 #include "support/PngWriter.h"
@@ -220,13 +221,7 @@ TEST_F(QuadNodeTest, DrawsChildrenFirstOutsideItsTransform)
 // Lighting as a frame has it, so a box drawn lit keeps its colour.
 void LightLikeAFrame()
 {
-    const GLfloat ambient[] = {0.2f, 0.2f, 0.2f, 1.0f};
-    const GLfloat diffuse[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const GLfloat position[] = {0.0f, 0.0f, 1.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-    glEnable(GL_LIGHT0);
+    SetSceneLight();
     glEnable(GL_COLOR_MATERIAL);
     glNormal3f(0, 0, 1);
 }

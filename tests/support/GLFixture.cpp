@@ -11,6 +11,7 @@
 #include "GraphicsEngine/Camera.h"
 #include "IPhoneGraphicsEngine/GLExtensions.h"
 #include "IPhoneGraphicsEngine/OffscreenTarget.h"
+#include "IPhoneGraphicsEngine/SceneState.h"
 
 namespace test {
 
@@ -125,27 +126,10 @@ void Setup3D(CCamera* camera, uint32_t clearColour)
     ResetCommonState();
     glDisable(GL_TEXTURE_2D);
     Clear(clearColour, GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    const float size = std::tan(0.5235988f);
-    const float aspect = float(kScreenWidth) / float(kScreenHeight);
-    glFrustumf(-size, size, -size / aspect, size / aspect, 1, 5000);
+    LoadSceneProjection(float(kScreenWidth) / float(kScreenHeight));
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    const GLfloat ambient[] = {0.2f, 0.2f, 0.2f, 1.0f};
-    const GLfloat diffuse[] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const GLfloat position[] = {0.0f, 0.0f, 1.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_NORMALIZE);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_BLEND);
+    EnableSceneState();
     if (camera)
         camera->Apply();
     DrainGLErrors();
