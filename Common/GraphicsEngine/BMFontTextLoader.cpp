@@ -1,8 +1,7 @@
-#include <climits>
-#include <cstdlib>
 #include <string>
 
 #include "GraphicsEngine/BMFontLoader.h"
+#include "Utility/FlexFile.h"
 
 namespace {
 bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -27,16 +26,7 @@ size_t EndOfToken(std::string_view line, size_t pos)
     return pos;
 }
 
-int ToInt(std::string_view token)
-{
-    std::string text(token);
-    long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
+int ToInt(std::string_view token) { return CFlexFile::ToInt(std::string(token)); }
 
 // Calls f(key, value) for each "key=value" from pos; stops at the first token
 // that no "=" follows.
