@@ -16,12 +16,19 @@ struct SpriteQuad
 
 void LogNullTexture() { Logging::ConsoleLog(3, "Attempting to draw a NULL texture."); }
 
-// The part of dst inside clip; false when nothing is to be drawn.
-bool VisiblePart(const CRectangle& dst, const CRectangle& clip, CRectangle& vis)
+// The part of dst inside clip; false when nothing is to be drawn. A missing
+// texture is logged, but only for a sprite that would show.
+bool VisiblePart(const CRectangle& dst, const CRectangle& clip, const CTexture* texture, CRectangle& vis)
 {
     if (!CRectangle::ClipRect(dst, clip, vis))
         return false;
-    return dst.m_width != 0.0f && dst.m_height != 0.0f;
+    if (dst.m_width == 0.0f || dst.m_height == 0.0f)
+        return false;
+    if (!texture) {
+        LogNullTexture();
+        return false;
+    }
+    return true;
 }
 
 // Draws the textured quad over vis, turned by angle about clip's centre.
@@ -78,12 +85,8 @@ void IPhoneViewport::DrawSprite(const CRectangle& dst, const CRectangle& clip, c
                                 float alpha, float angle, kBlendMode blend, unsigned colour)
 {
     CRectangle vis;
-    if (!VisiblePart(dst, clip, vis))
+    if (!VisiblePart(dst, clip, texture.get(), vis))
         return;
-    if (!texture) {
-        LogNullTexture();
-        return;
-    }
     // How far the clip cuts into dst on each side, as fractions of dst,
     // scaled into the image part (0..maxS, 0..maxT) of the padded texture.
     const float uLeft = (vis.m_x - dst.m_x) / dst.m_width;
@@ -102,12 +105,8 @@ void IPhoneViewport::DrawSprite(const CRectangle& dst, const CRectangle& clip, c
                                 unsigned colour)
 {
     CRectangle vis;
-    if (!VisiblePart(dst, clip, vis))
+    if (!VisiblePart(dst, clip, texture.get(), vis))
         return;
-    if (!texture) {
-        LogNullTexture();
-        return;
-    }
     const float s0 = uv.m_x, s1 = uv.m_x + uv.m_width, t0 = uv.m_y, t1 = uv.m_y + uv.m_height;
     const GLfloat coords[8] = {s0, t0, s1, t0, s0, t1, s1, t1};
     DrawTexturedQuad(vis, clip, coords, *texture, alpha, angle, blend, colour);
