@@ -11,12 +11,12 @@ std::string DescriptorText(const BuiltFont& font)
 {
     std::string text;
     char line[256];
-    std::snprintf(line, sizeof line, "info face=\"%s\" size=%d outline=0\n", font.spec.faceName.c_str(), font.spec.em);
+    std::snprintf(line, sizeof line, "info face=\"%s\" size=%d outline=0\n", font.recipe.faceName.c_str(), font.recipe.em);
     text += line;
     std::snprintf(line, sizeof line, "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=1 packed=0\n",
-                  font.spec.lineHeight, font.base, font.pageWidth, font.pageHeight);
+                  font.recipe.lineHeight, font.base, font.pageWidth, font.pageHeight);
     text += line;
-    std::snprintf(line, sizeof line, "page id=0 file=\"%s\"\n", font.spec.pageFile.c_str());
+    std::snprintf(line, sizeof line, "page id=0 file=\"%s\"\n", font.recipe.pageFile.c_str());
     text += line;
     std::snprintf(line, sizeof line, "chars count=%zu\n", font.glyphs.size());
     text += line;

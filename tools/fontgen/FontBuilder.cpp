@@ -52,37 +52,37 @@ int MatchCapHeight(FontFace& face, int em, int capHeight)
 
 }  // namespace
 
-bool BuildFont(const FtLibrary& library, const FontSpec& spec, BuiltFont& out)
+bool BuildFont(const FtLibrary& library, const FontRecipe& recipe, BuiltFont& out)
 {
     out = BuiltFont{};
-    out.spec = spec;
-    FontFace primary(library, spec.primary);
-    if (!primary.Ok() || !primary.SetPixelSize(spec.em)) {
+    out.recipe = recipe;
+    FontFace primary(library, recipe.primary);
+    if (!primary.Ok() || !primary.SetPixelSize(recipe.em)) {
         return false;
     }
     out.capHeight = primary.CapHeight();
     if (out.capHeight <= 0) {
-        std::fprintf(stderr, "fontgen: %s has no 'H'\n", spec.primary.c_str());
+        std::fprintf(stderr, "fontgen: %s has no 'H'\n", recipe.primary.c_str());
         return false;
     }
-    out.base = (spec.lineHeight + out.capHeight + 1) / 2;
+    out.base = (recipe.lineHeight + out.capHeight + 1) / 2;
 
     std::unique_ptr<FontFace> fallback;
-    out.glyphs.push_back(DefaultGlyph(spec.em, out.capHeight));
+    out.glyphs.push_back(DefaultGlyph(recipe.em, out.capHeight));
     for (int c = kFirstChar; c <= kLastChar; ++c) {
         Glyph g;
         if (c == ' ' || primary.HasChar(c)) {
             if (!primary.Render(c, g)) {
-                std::fprintf(stderr, "fontgen: cannot render %d from %s\n", c, spec.primary.c_str());
+                std::fprintf(stderr, "fontgen: cannot render %d from %s\n", c, recipe.primary.c_str());
                 return false;
             }
         } else {
             if (!fallback) {
-                fallback = std::make_unique<FontFace>(library, spec.fallback);
+                fallback = std::make_unique<FontFace>(library, recipe.fallback);
                 if (!fallback->Ok()) {
                     return false;
                 }
-                MatchCapHeight(*fallback, spec.em, out.capHeight);
+                MatchCapHeight(*fallback, recipe.em, out.capHeight);
             }
             if (!fallback->Render(c, g)) {
                 std::fprintf(stderr, "fontgen: neither face has character %d\n", c);
@@ -91,7 +91,7 @@ bool BuildFont(const FtLibrary& library, const FontSpec& spec, BuiltFont& out)
             g.fallback = true;
         }
         if (c == ' ' && g.advance <= 0) {
-            g.advance = std::max(1, spec.em / 4);
+            g.advance = std::max(1, recipe.em / 4);
         }
         out.glyphs.push_back(std::move(g));
     }
@@ -102,7 +102,7 @@ bool BuildFont(const FtLibrary& library, const FontSpec& spec, BuiltFont& out)
         out.rects[i].height = out.glyphs[i].height;
     }
     if (!PackIntoPage(out.rects, kGutter, 1024, out.pageWidth, out.pageHeight)) {
-        std::fprintf(stderr, "fontgen: %s does not fit a 1024 page\n", spec.fntFile.c_str());
+        std::fprintf(stderr, "fontgen: %s does not fit a 1024 page\n", recipe.fntFile.c_str());
         return false;
     }
 

@@ -9,7 +9,7 @@
 
 namespace fontgen {
 
-struct FontSpec
+struct FontRecipe
 {
     std::string fntFile;   // descriptor name in the resource folder
     std::string pageFile;  // its one page image
@@ -29,7 +29,7 @@ struct Kern
 
 struct BuiltFont
 {
-    FontSpec spec;
+    FontRecipe recipe;
     int capHeight = 0;
     int base = 0;
     std::vector<Glyph> glyphs;  // the default glyph (id -1) first, then 32..126
@@ -43,6 +43,6 @@ constexpr int kGutter = 2;
 constexpr int kFirstChar = 32;
 constexpr int kLastChar = 126;
 
-bool BuildFont(const FtLibrary& library, const FontSpec& spec, BuiltFont& out);
+bool BuildFont(const FtLibrary& library, const FontRecipe& recipe, BuiltFont& out);
 
 }  // namespace fontgen

@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     std::string ocr = argc == 5 ? argv[4] : FLAK_FACE_OCR;
 
     // Pixel sizes are chosen so the game's longest labels fit their boxes.
-    const std::vector<fontgen::FontSpec> fonts = {
+    const std::vector<fontgen::FontRecipe> fonts = {
         {"Military54.fnt", "Military54_00.png", "Military", stencil, sans, 46, 54},
         {"Military32.fnt", "Military32_00.png", "Military", stencil, sans, 28, 32},
         {"Verdana32.fnt", "Verdana32_00.png", "Verdana", sans, sans, 27, 32},
@@ -43,11 +43,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "fontgen: FreeType did not start\n");
         return 1;
     }
-    for (const fontgen::FontSpec& spec : fonts) {
+    for (const fontgen::FontRecipe& recipe : fonts) {
         fontgen::BuiltFont font;
-        if (!fontgen::BuildFont(library, spec, font) || !fontgen::WritePage(font, out + "/" + spec.pageFile) ||
-            !fontgen::WriteDescriptor(font, out + "/" + spec.fntFile)) {
-            std::fprintf(stderr, "fontgen: %s failed\n", spec.fntFile.c_str());
+        if (!fontgen::BuildFont(library, recipe, font) || !fontgen::WritePage(font, out + "/" + recipe.pageFile) ||
+            !fontgen::WriteDescriptor(font, out + "/" + recipe.fntFile)) {
+            std::fprintf(stderr, "fontgen: %s failed\n", recipe.fntFile.c_str());
             return 1;
         }
     }
