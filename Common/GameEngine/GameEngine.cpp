@@ -1,7 +1,5 @@
 #include "GameEngine/GameEngine.h"
 
-#include <ctime>
-
 #include "Collision/CollisionWorld.h"
 #include "GameEngine/ParticleManager.h"
 #include "GraphicsEngine/BitmappedFont.h"

@@ -55,7 +55,6 @@ public:
 
     bool IsRegistered(const std::string& name) const { return m_creators.count(StringHash(name)) != 0; }
     size_t CreatorCount() const { return m_creators.size(); }
-    void Clear() { m_creators.clear(); }
 
 private:
     static std::string TypeName(const std::type_info& type);
