@@ -16,6 +16,8 @@
 #include "IPhoneGraphicsEngine/IPhoneTextTexture.h"
 #include "IPhoneGraphicsEngine/IPhoneTexture.h"
 #include "IPhoneGraphicsEngine/IPhoneViewport.h"
+#include "IPhoneSoundEngine/IPhoneSound.h"
+#include "SoundEngine/Sound.h"
 #include "Utility/Paths.h"
 #include "support/TestSupport.h"
 
@@ -48,6 +50,7 @@ TEST_F(RegistrationTest, EachNameGivesThePlatformType)
     EXPECT_TRUE((Makes<CViewport, IPhoneViewport>("Viewport"))) << "replaces the engine's renderer";
     EXPECT_TRUE((Makes<CTexture, IPhoneTexture>("Texture")));
     EXPECT_TRUE((Makes<CTextTexture, IPhoneTextTexture>("TextTexture")));
+    EXPECT_TRUE((Makes<CSound, IPhoneSound>("Sound")));
     EXPECT_TRUE((Makes<CBoxNode, IPhoneBoxNode>("BoxNode")));
     EXPECT_TRUE((Makes<CQuadNode, IPhoneQuadNode>("QuadNode")));
     EXPECT_TRUE((Makes<CCamera, IPhoneCamera>("Camera")));
@@ -67,7 +70,7 @@ TEST_F(RegistrationTest, TwiceLeavesOneCreatorPerName)
     const size_t once = g_factory.CreatorCount();
     RegisterIPhoneGraphicsEngineClasses();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(once, 6u);
+    EXPECT_EQ(once, 7u);
     EXPECT_EQ(g_factory.CreatorCount(), once);
     EXPECT_TRUE((Makes<CCamera, IPhoneCamera>("Camera")));
 }
