@@ -46,16 +46,11 @@ int32_t OpenALObject::Initialize()
         PrintHex("Error setting current OpenAL context", error);
         return error;
     }
-    m_current = true;
     return kSoundEngineNoError;
 }
 
-bool OpenALObject::HasContext() const { return m_current && alcGetCurrentContext() == m_context; }
-
 int32_t OpenALObject::LoadEffect(const char* path, uint32_t* outEffectId)
 {
-    if (!HasContext())
-        return kSoundEngineNoOutputDevice;
     if (!path)
         return kSoundEngineNoFileAddress;
     auto effect = std::make_unique<SoundEngineEffect>(path);
@@ -77,5 +72,4 @@ void OpenALObject::Teardown()
         m_opener.close(m_device, m_context);
     m_context = nullptr;
     m_device = nullptr;
-    m_current = false;
 }

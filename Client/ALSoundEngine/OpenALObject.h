@@ -17,14 +17,13 @@ public:
 
     // Opens the device and makes a current context; 0 or the failure's code.
     int32_t Initialize();
-    // 5 without a current context (and no OpenAL call); else loads the file
-    // into a new effect and writes its id, leaving the id alone on failure.
+    // Loads the file into a new effect and writes its id, leaving the id
+    // alone on failure. After a failed Initialize it runs all the same, so
+    // a missing file or a refused buffer still prints its lines.
     int32_t LoadEffect(const char* path, uint32_t* outEffectId);
     // Destroys every effect, then hands the context and device to the close hook.
     void Teardown();
 
-    // True once initialisation made our context current, while it still is.
-    bool HasContext() const;
     SoundEngineEffect* Effect(uint32_t id) const { return m_effects.Get(id); }
 
 private:
@@ -33,5 +32,4 @@ private:
     ALCdevice* m_device = nullptr;
     SoundEngineEffectMap m_effects;
     SoundEngineOpener m_opener;
-    bool m_current = false;
 };

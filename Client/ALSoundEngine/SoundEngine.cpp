@@ -103,8 +103,7 @@ int32_t SoundEngine_SetListenerPosition(float x, float y, float z)
 {
     if (!sOpenALObject)
         return kSoundEngineNoEngine;
-    if (!sOpenALObject->HasContext())
-        return kSoundEngineNoOutputDevice;
+    // Without a context OpenAL's error state says so.
     alGetError();
     alListener3f(AL_POSITION, x, y, z);
     return alGetError();
