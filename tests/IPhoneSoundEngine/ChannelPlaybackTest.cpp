@@ -227,3 +227,29 @@ TEST(ChannelRequests, QueuedBeforeInitAreCarriedOutAtTheFirstDrain)
     Platform::UseManualAudioSink(false);
     Platform::TheManualAudioSink().Clear();
 }
+
+TEST_F(ChannelPlayback, TheMixIsClampedToSixteenBits)
+{
+    // Samples 30000 up, and from -32768 up once the ramp wraps. Long enough
+    // that the first channel is still busy when the second play comes.
+    Write("loud.wav", StereoFile(4 * kBufferFrames, 30000));
+    auto first = Play("loud.wav");
+    auto second = Play("loud.wav");
+    Drain();
+    Advance(kBufferFrames);
+    std::vector<int16_t> mixed = Sink().Mixed();
+    ASSERT_EQ(mixed.size(), 2u * kBufferFrames);
+    for (size_t i = 0; i < mixed.size(); ++i) {
+        int sample = int16_t(uint16_t(30000 + i));
+        ASSERT_EQ(mixed[i], std::clamp(2 * sample, -32768, 32767)) << i;
+    }
+}
+
+TEST_F(ChannelPlayback, APlaybackWithoutASoundQueuesNothing)
+{
+    auto instance = std::make_shared<IPhoneSoundInstance>();
+    instance->Play(false);
+    Drain();
+    EXPECT_EQ(m_manager.FindChannel(instance), nullptr);
+    EXPECT_EQ(m_manager.AcquireChannel(), *m_manager.Channels().begin()) << "every channel is still free";
+}
