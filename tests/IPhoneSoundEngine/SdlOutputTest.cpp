@@ -65,10 +65,11 @@ TEST_F(SdlOutput, WithoutADeviceTheNullSinkPlaysSilentlyInTime)
         struct stat info;
         if (std::string(row.driver) == "alsa" && stat("/dev/snd", &info) == 0)
             continue;  // a machine with a sound card opens it
-        ASSERT_TRUE(test::WriteFile(m_dir.File("blip.wav"), aqtest::StereoFile(3000)));
+        // Four buffers: the last is read only after the sink has played one.
+        ASSERT_TRUE(test::WriteFile(m_dir.File("blip.wav"), aqtest::StereoFile(4 * kBufferFrames)));
         ScopedEnv driver("SDL_AUDIODRIVER", row.driver);
         test::LogCapture log;
-        PlayThrough("blip.wav", std::chrono::milliseconds(400));
+        PlayThrough("blip.wav", std::chrono::milliseconds(700));
         EXPECT_EQ(m_sinkWhilePlaying, Platform::AudioSink::Null);
         const std::string text = log.Text();
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
@@ -77,6 +78,6 @@ TEST_F(SdlOutput, WithoutADeviceTheNullSinkPlaysSilentlyInTime)
         const CAudioQueue& channel = *m_manager.Channels().front();
         EXPECT_FALSE(channel.m_busy) << "the sound completed";
         EXPECT_TRUE(channel.m_done);
-        EXPECT_EQ(channel.m_currentPacket, 3000);
+        EXPECT_EQ(channel.m_currentPacket, 4 * kBufferFrames);
     }
 }
