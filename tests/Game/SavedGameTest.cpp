@@ -4,12 +4,16 @@
 
 #include <cctype>
 #include <cmath>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Game/SavedGame.h"
+#include "Game/SkyfendWorld.h"
 #include "Game/SkyfendGameEngine.h"
+#include "GameEngine/Entity.h"
+#include "GraphicsEngine/Camera.h"
 #include "GameEngine/GameState.h"
 #include "SoundEngine/SoundManager.h"
 #include "Utility/AtomicFile.h"
@@ -245,6 +249,44 @@ TEST_F(SavedGameEngineTest, LoadCopiesTheCountersAndLeavesTheOptions)
     EXPECT_TRUE(Exists(SavePath())) << "a good file stays until the title screen";
 }
 
+TEST_F(SavedGameEngineTest, LoadReadiesTheWorldWithoutTheGun)
+{
+    struct CountingEntity : CEntity
+    {
+        void PreInit() override { ++preInits; }
+        int preInits = 0;
+    };
+    auto gunner = std::make_shared<CountingEntity>();
+    gunner->m_name = "Gunner";
+    auto missile = std::make_shared<CountingEntity>();
+    m_engine.m_world = std::make_shared<CSkyfendWorld>();
+    m_engine.m_world->AddEntity(gunner);
+    m_engine.m_world->AddEntity(missile);
+    m_engine.m_world->m_bKeepEntities = true;
+    WriteSave(Archive("18"));
+
+    ASSERT_TRUE(m_engine.LoadGameState());
+    EXPECT_EQ(gunner->preInits, 1);
+    EXPECT_EQ(missile->preInits, 1);
+    EXPECT_EQ(m_engine.m_world->m_entities, (std::list<std::shared_ptr<CEntity>>{missile}));
+    EXPECT_FALSE(m_engine.m_world->m_bKeepEntities) << "the briefing clears the world as usual";
+}
+
+TEST_F(SavedGameEngineTest, SavingDropsTheEntitiesNotMarkedForIt)
+{
+    auto kept = std::make_shared<CEntity>();
+    kept->m_bSaving = true;
+    m_engine.m_world = std::make_shared<CSkyfendWorld>();
+    m_engine.m_world->AddEntity(std::make_shared<CEntity>());
+    m_engine.m_world->AddEntity(kept);
+    m_engine.m_curMission = 1;
+    m_engine.m_damageCooldownLeft = 0.0f;
+    Stack({"Playing"});
+    m_engine.SaveGameState();
+    EXPECT_EQ(m_engine.m_world->m_entities, (std::list<std::shared_ptr<CEntity>>{kept}));
+    EXPECT_TRUE(ParseSavedGame(test::ReadFile(SavePath())).record);
+}
+
 TEST_F(SavedGameEngineTest, WhatTheScreensOnTheStackDecide)
 {
     const std::string previous = "an older save";
@@ -317,4 +359,67 @@ TEST_F(SavedGameEngineTest, ClearRemovesTheFileAndToleratesNone)
     m_engine.ClearSavedState();
     EXPECT_FALSE(m_engine.HasSavedState());
     EXPECT_FALSE(Exists(SavePath()));
+}
+
+namespace {
+
+// A whole launch on private folders, with stand-ins for the first screens.
+class SavedGameLaunchTest : public testing::Test
+{
+protected:
+    SavedGameLaunchTest()
+        : m_engineGuard(g_pGameEngine, nullptr), m_soundGuard(g_soundManager, &m_sound),
+          m_dataGuard(g_dataPath, m_data.Path()), m_docGuard(g_docPath, m_docs.Path())
+    {
+        m_engine = std::make_unique<CSkyfendGameEngine>();
+        m_engine->RegisterClasses();
+        g_factory.RegisterClass<CCamera, CCamera>("Camera");
+        m_sound.Init();
+        m_engine->AddGameState(std::make_shared<CGameState>("TitleScreen"));
+        m_engine->AddGameState(std::make_shared<CGameState>("ReadyToStart"));
+    }
+
+    // The first screen after Init and one frame.
+    std::string FirstScreen()
+    {
+        m_engine->Init();
+        m_engine->Update(1.0f / 60);
+        std::shared_ptr<CGameState> state = m_engine->CurrentState();
+        return state ? state->m_name : "none";
+    }
+
+    test::FactoryGuard m_factory;
+    test::TempDir m_data;
+    test::TempDir m_docs;
+    CSoundManager m_sound;
+    test::ScopedGlobal<CGameEngine*> m_engineGuard;
+    test::ScopedGlobal<CSoundManager*> m_soundGuard;
+    test::ScopedGlobal<std::string> m_dataGuard;
+    test::ScopedGlobal<std::string> m_docGuard;
+    std::unique_ptr<CSkyfendGameEngine> m_engine;
+};
+
+}  // namespace
+
+TEST_F(SavedGameLaunchTest, NoFileOpensTheTitle) { EXPECT_EQ(FirstScreen(), "TitleScreen"); }
+
+TEST_F(SavedGameLaunchTest, AGoodFileOpensTheBriefingOfItsMission)
+{
+    ASSERT_TRUE(test::WriteFile(m_docs.File("save.dat"), Archive("18")));
+    g_pGameEngine = nullptr;
+    EXPECT_EQ(FirstScreen(), "ReadyToStart");
+    EXPECT_EQ(g_pGameEngine, m_engine.get());
+    EXPECT_EQ(m_engine->m_difficulty, 1);
+    EXPECT_EQ(m_engine->m_curMission, 5);
+    EXPECT_EQ(m_engine->m_score, 12345);
+}
+
+TEST_F(SavedGameLaunchTest, ADamagedFileOpensTheTitleAndGoes)
+{
+    ASSERT_TRUE(test::WriteFile(m_docs.File("save.dat"), Archive("18", "1 0 12345 100 10 2 1 0 7 3 2 4\n")));
+    test::LogCapture log;
+    EXPECT_EQ(FirstScreen(), "TitleScreen");
+    EXPECT_EQ(Count(log.Text(), "Saved game rejected: mission 0 out of range\n"), 1) << log.Text();
+    EXPECT_FALSE(Exists(m_docs.File("save.dat")));
+    EXPECT_EQ(m_engine->m_curMission, 0);
 }
