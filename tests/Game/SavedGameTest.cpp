@@ -171,6 +171,22 @@ TEST(SavedGameFile, ReaderAcceptsWhatItsLibraryReads)
     }
 }
 
+TEST(SavedGameFile, EveryLibraryVersionReadsTheRecordOrIsRejected)
+{
+    int accepted = 0;
+    for (int version = 0; version <= 999; ++version) {
+        const std::string text = Archive(std::to_string(version));
+        const SavedGameParse parsed = ParseSavedGame(text);
+        if (!parsed.record) {
+            EXPECT_FALSE(parsed.reason.empty()) << text;
+            continue;
+        }
+        ++accepted;
+        ExpectSameRecord(*parsed.record, Sample(), text);
+    }
+    EXPECT_GE(accepted, 3);
+}
+
 TEST_F(SavedGameEngineTest, DamagedFilesAreRejectedLoggedAndRemoved)
 {
     const std::string values = kSampleValues;
