@@ -68,7 +68,7 @@ bool CSkyfendGameEngine::Init()
         Logging::ConsoleLog(3, "Could not find high scores data.\n");
     LoadOptions();
 
-    if (HasSavedState()) {
+    if (HasSavedState() && LoadGameState()) {
         ChangeGameState("ReadyToStart");
         g_pGameEngine = this;
     } else {

@@ -9,6 +9,7 @@
 
 class CSkyfendWorld;
 class CGunnerEntity;
+class SavedGameRecord;
 
 // The playing screen answers whether a boss has begun its death dive, during
 // which ground impacts cost nothing.
@@ -62,10 +63,18 @@ public:
     bool SubmitScore(int difficulty, HighScore score);
     bool ClearHighScores();
 
-    // The saved game arrives with its own issue; until then there is none.
-    bool HasSavedState() const { return false; }
-    // The saved game arrives later; until then nothing is written.
-    bool SaveGameState() { return false; }
+    // Whether "save.dat" can be opened for reading.
+    bool HasSavedState() const;
+    // At termination: during a mission the counters go to "save.dat"
+    // (replaced whole); outside one the file is removed; before the first
+    // frame it is left alone. A failure is logged, never fatal.
+    void SaveGameState();
+    // Reads "save.dat" into this engine; a damaged file is logged, removed
+    // and gives false with nothing changed.
+    bool LoadGameState();
+    // Copies the saved counters, then readies the world's entities.
+    void LoadFromEngine(const SavedGameRecord& source);
+    void ClearSavedState();
 
     std::shared_ptr<CSkyfendWorld> m_world;
     std::shared_ptr<CGunnerEntity> m_gunner;

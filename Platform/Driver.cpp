@@ -4,14 +4,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "GameEngine/GameEngine.h"
 #include "IPhoneGraphicsEngine/GLView.h"
 #include "Platform/Application.h"
 #include "Platform/Clock.h"
+#include "Platform/HangUp.h"
 #include "Platform/PngFile.h"
 #include "Platform/Shell.h"
+#include "SoundEngine/SoundManager.h"
 
 namespace Platform {
 namespace {
@@ -87,10 +90,11 @@ private:
         return !QuitRequested();
     }
 
-    // Everything SDL queued is dropped, except that its quit terminates.
+    // Everything SDL queued is dropped, except that its quit (or a
+    // hang-up) terminates.
     bool QuitRequested()
     {
-        bool quit = false;
+        bool quit = HangUpReceived();
         SDL_Event event;
         while (SDL_PollEvent(&event))
             quit |= event.type == SDL_QUIT;
@@ -116,10 +120,19 @@ private:
     void PrintState()
     {
         std::shared_ptr<CGameState> state = g_pGameEngine ? g_pGameEngine->CurrentState() : nullptr;
-        if (state)
-            std::printf("state %s\n", state->m_name.c_str());
-        else
-            std::printf("state none\n");
+        std::string line = "state " + (state ? state->m_name : std::string("none"));
+        char field[160];
+        if (g_pGameEngine) {
+            const CVector& raw = g_pGameEngine->m_rawAccel;
+            std::snprintf(field, sizeof field, " raw=%.6f,%.6f,%.6f", static_cast<double>(raw.m_x),
+                          static_cast<double>(raw.m_y), static_cast<double>(raw.m_z));
+            line += field;
+        }
+        std::snprintf(field, sizeof field, " interval=%.9f", View().animationInterval());
+        line += field;
+        if (g_soundManager)
+            line += g_soundManager->m_enabled ? " sound=1" : " sound=0";
+        std::printf("%s\n", line.c_str());
     }
 
     const std::string& m_name;

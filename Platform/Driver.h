@@ -10,8 +10,8 @@ class Shell;
 
 // Runs a checked script against the launched application. A tick moves
 // the clock by the current frame interval, delivers the readings due and
-// draws one frame. SDL's input is ignored, but its quit event acts as
-// "quit". A script that ends without "quit" shuts down without saving.
+// draws one frame. SDL's input is ignored, but its quit event (or a
+// hang-up) acts as "quit". A script that ends without "quit" shuts down without saving.
 // Returns the exit status: 0, or 1 when a command fails at run time.
 int RunDriverScript(const std::string& name, const DriverScript& script, ManualClock& clock, Shell& shell,
                     Application& app);

@@ -6,7 +6,7 @@ class Shell;
 
 // The game's own loop: SDL's events are pumped until the frame timer's
 // deadline, then the due readings go out and one frame is drawn. The quit
-// event (a window close, SIGINT or SIGTERM) terminates. Returns the exit
-// status.
+// event (a window close, SIGINT or SIGTERM) and a hang-up terminate.
+// Returns the exit status.
 int RunLoop(Shell& shell, Application& app);
 }  // namespace Platform

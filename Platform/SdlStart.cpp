@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "Platform/HangUp.h"
+
 namespace Platform {
 bool StartSDL()
 {
@@ -11,6 +13,8 @@ bool StartSDL()
         std::fprintf(stderr, "Could not start SDL: %s\n", SDL_GetError());
         return false;
     }
+    // After SDL_Init, which installs SDL's own SIGINT and SIGTERM handlers.
+    CatchHangUp();
     // The profile decides which GL library the video driver loads (EGL for
     // ES 1.x on X11), so it is set before the library is loaded once here.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

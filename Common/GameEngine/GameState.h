@@ -17,6 +17,12 @@ public:
     virtual bool OnLeave(bool covered) { (void)covered; return false; }
     virtual bool OnUpdate(float dt) { (void)dt; return false; }
 
+    // The saved game registers the screen classes; a screen stores nothing.
+    template <class Archive>
+    void serialize(Archive&, const unsigned int)
+    {
+    }
+
     CStateMachine* m_owner = nullptr;
     std::string m_name;
 };

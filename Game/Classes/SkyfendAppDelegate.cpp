@@ -78,7 +78,11 @@ void SkyfendAppDelegate::applicationDidBecomeActive()
         view->setAnimationInterval(1.0 / 60);
 }
 
-void SkyfendAppDelegate::applicationWillTerminate() { g_skyfendGameEngine.SaveGameState(); }
+void SkyfendAppDelegate::applicationWillTerminate()
+{
+    ++m_saves;
+    g_skyfendGameEngine.SaveGameState();
+}
 
 void SkyfendAppDelegate::accelerometerDidAccelerate(const Platform::Acceleration& reading)
 {

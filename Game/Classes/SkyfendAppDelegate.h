@@ -27,8 +27,10 @@ public:
     // Five frames a second while inactive, sixty again when active.
     void applicationWillResignActive() override;
     void applicationDidBecomeActive() override;
-    // The game is saved.
+    // The game is saved; the shutdown lets this run once per process,
+    // whichever mix of window close, signals and "quit" arrives.
     void applicationWillTerminate();
+    int savesAtTermination() const { return m_saves; }
     // 10 % of the new reading, 90 % of the old, per axis in double.
     void accelerometerDidAccelerate(const Platform::Acceleration& reading);
 
@@ -44,4 +46,5 @@ private:
 
     Platform::Shell& m_shell;
     Platform::Terminator m_terminator;
+    int m_saves = 0;
 };
