@@ -7,9 +7,15 @@ class CSkyfendWorld;
 class CSceneNode;
 class CCamera;
 class CCollisionWorld;
+class CViewport;
+class CWindow;
+class CGunnerEntity;
 
 CSkyfendGameEngine& RunningEngine();
 CSkyfendWorld& RunningWorld();
 CSceneNode& SceneRoot();
 CCamera& RunningCamera();
 CCollisionWorld& RunningCollisionWorld();
+CViewport& RunningViewport();
+CWindow& RunningRootWindow();
+CGunnerEntity& RunningGunner();

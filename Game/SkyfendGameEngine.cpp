@@ -5,6 +5,7 @@
 
 #include "Game/GunnerEntity.h"
 #include "Game/LevelScript.h"
+#include "Game/ReadyToStartState.h"
 #include "Game/SkyfendWorld.h"
 #include "Game/Tuning.h"
 #include "GraphicsEngine/Camera.h"
@@ -67,6 +68,8 @@ bool CSkyfendGameEngine::Init()
 
     m_gunner = std::make_shared<CGunnerEntity>();
     m_gunner->Init(CVector(0, 0, 0), CVector(0, 0, 0));
+
+    AddGameState(std::make_shared<CReadyToStartState>());
 
     if (!LoadHighScores())
         Logging::ConsoleLog(3, "Could not find high scores data.\n");
