@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "Game/InstructionsState.h"
 #include "Game/LevelScript.h"
+#include "Game/PlayMenuState.h"
 #include "Game/SkyfendWorld.h"
+#include "Game/TitleScreenState.h"
 #include "Game/Tuning.h"
 #include "GraphicsEngine/Camera.h"
 #include "GraphicsEngine/MeshManager.h"
@@ -64,6 +67,10 @@ bool CSkyfendGameEngine::Init()
 
     m_world = std::make_shared<CSkyfendWorld>();
     m_world->Init();
+
+    AddGameState(std::make_shared<CTitleScreenState>());
+    AddGameState(std::make_shared<CInstructionsState>());
+    AddGameState(std::make_shared<CPlayMenuState>());
 
     if (!LoadHighScores())
         Logging::ConsoleLog(3, "Could not find high scores data.\n");

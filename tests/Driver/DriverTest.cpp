@@ -64,7 +64,7 @@ TEST_F(DriverTest, SmokeFramesStateScreenshotQuit)
     for (size_t i = 0; i < image->rgba.size(); i += 4)
         notGreen += !(image->rgba[i] == 0 && image->rgba[i + 1] == 255 && image->rgba[i + 2] == 0 &&
                       image->rgba[i + 3] == 255);
-    EXPECT_EQ(notGreen, 0u) << "nothing draws yet";
+    EXPECT_GT(notGreen, 0u) << "the title screen draws";
 }
 
 TEST_F(DriverTest, ScriptErrorsStopBeforeLaunch)
