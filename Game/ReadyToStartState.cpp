@@ -5,6 +5,7 @@
 
 #include "Game/GunnerEntity.h"
 #include "Game/Level.h"
+#include "Game/MenuWidgets.h"
 #include "Game/RunningGame.h"
 #include "Game/SkyfendGameEngine.h"
 #include "Game/SkyfendWorld.h"
@@ -28,46 +29,34 @@ constexpr unsigned kShadow = 0x60000000;
 // take as the rest position.
 constexpr float kLevelLimit = 0.6f;
 
-void Detach(const std::shared_ptr<CWindow>& widget)
-{
-    if (!widget)
-        return;
-    if (std::shared_ptr<CWindow> parent = widget->GetParent())
-        parent->RemoveWindow(widget);
-}
-
 void BuildText(std::shared_ptr<CTextWindow>& member, const CRectangle& bounds, const std::string& text, int size)
 {
-    Detach(member);
-    member = std::make_shared<CTextWindow>();
-    RunningRootWindow().AddWindow(member);
-    member->SetBounds(bounds);
-    member->m_textColor = kGreen;
-    member->m_topLeftColor = 0;
-    member->m_bottomRightColor = kShadow;
-    member->m_alignment = CBitmappedFont::kAlignCenter;
-    member->m_text = text;
-    member->m_fontName = "HUD";
-    member->m_fontSize = size;
-    member->m_pBitmappedFont = nullptr;
-    member->Init();
+    CTextWindow& window = NewMenuWidget(member);
+    window.SetBounds(bounds);
+    window.m_textColor = kGreen;
+    window.m_topLeftColor = 0;
+    window.m_bottomRightColor = kShadow;
+    window.m_alignment = CBitmappedFont::kAlignCenter;
+    window.m_text = text;
+    window.m_fontName = "HUD";
+    window.m_fontSize = size;
+    window.m_pBitmappedFont = nullptr;
+    window.Init();
 }
 
 void BuildButton(std::shared_ptr<CButton>& member, float y, const char* label, FastDelegate4 onPressed)
 {
-    Detach(member);
-    member = std::make_shared<CButton>();
-    RunningRootWindow().AddWindow(member);
-    member->SetBounds(40, y, 240, 74);
-    member->SetSprites("HudButtonNormal.png", "HudButtonPressed.png", "HudButtonDisabled.png",
-                       CRectangle(0, 0, 240, 74), 1.0f);
-    member->SetPressedSound("buttonpress.wav");
-    member->SetReleasedSound("buttonrelease.wav");
-    member->Subscribe("Pressed", onPressed);
-    member->SetText(label, "HUD", 40, CRectangle(0, 22, 240, 74));
-    member->SetTextColor(kGreen);
-    member->SetBottomRightTextColor(kShadow);
-    member->Init();
+    CButton& button = NewMenuWidget(member);
+    button.SetBounds(40, y, 240, 74);
+    button.SetSprites("HudButtonNormal.png", "HudButtonPressed.png", "HudButtonDisabled.png",
+                      CRectangle(0, 0, 240, 74), 1.0f);
+    button.SetPressedSound("buttonpress.wav");
+    button.SetReleasedSound("buttonrelease.wav");
+    button.Subscribe("Pressed", onPressed);
+    button.SetText(label, "HUD", 40, CRectangle(0, 22, 240, 74));
+    button.SetTextColor(kGreen);
+    button.SetBottomRightTextColor(kShadow);
+    button.Init();
 }
 
 void TearDownText(const std::shared_ptr<CTextWindow>& text)
@@ -75,7 +64,7 @@ void TearDownText(const std::shared_ptr<CTextWindow>& text)
     if (!text)
         return;
     text->DeInit();
-    Detach(text);
+    DetachMenuWidget(text);
 }
 
 void TearDownButton(const std::shared_ptr<CButton>& button, FastDelegate4 onPressed)
@@ -84,7 +73,7 @@ void TearDownButton(const std::shared_ptr<CButton>& button, FastDelegate4 onPres
         return;
     button->DeInit();
     button->Unsubscribe("Pressed", onPressed);
-    Detach(button);
+    DetachMenuWidget(button);
 }
 }  // namespace
 

@@ -10,7 +10,6 @@
 #include "GraphicsEngine/Camera.h"
 #include "GraphicsEngine/SceneNode.h"
 #include "GraphicsEngine/Viewport.h"
-#include "GraphicsEngine/Window.h"
 
 namespace {
 
@@ -48,7 +47,5 @@ CCollisionWorld& RunningCollisionWorld()
 }
 
 CViewport& RunningViewport() { return Checked(RunningEngine().m_viewport.get(), "viewport"); }
-
-CWindow& RunningRootWindow() { return Checked(RunningEngine().m_window.get(), "root window"); }
 
 CGunnerEntity& RunningGunner() { return Checked(RunningEngine().m_gunner.get(), "gun"); }

@@ -8,7 +8,6 @@ class CSceneNode;
 class CCamera;
 class CCollisionWorld;
 class CViewport;
-class CWindow;
 class CGunnerEntity;
 
 CSkyfendGameEngine& RunningEngine();
@@ -17,5 +16,4 @@ CSceneNode& SceneRoot();
 CCamera& RunningCamera();
 CCollisionWorld& RunningCollisionWorld();
 CViewport& RunningViewport();
-CWindow& RunningRootWindow();
 CGunnerEntity& RunningGunner();

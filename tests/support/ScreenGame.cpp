@@ -25,6 +25,8 @@ private:
 };
 }  // namespace
 
+ScreenGame::ScreenGame(const std::string& dataPath) : GameWorld(dataPath) { Frame(); }
+
 void ScreenGame::Probe(const std::string& name)
 {
     if (!Engine().FindGameState(name))

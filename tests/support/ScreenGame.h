@@ -3,6 +3,7 @@
 // it: each frame steps the engine by the frame interval times the engine's
 // time scale. Screens that are not built yet stand in as probes that note
 // "enter NAME true|false" and "leave NAME true|false" in m_screens.
+// Construction runs the first frame, so the launch's title screen is current.
 //   test::ScreenGame game;
 //   game.Probe("Playing");
 //   game.Enter("ReadyToStart");        // change, then one frame
@@ -23,7 +24,8 @@ namespace test {
 class ScreenGame : public GameWorld
 {
 public:
-    using GameWorld::GameWorld;
+    // Runs the first frame, which applies the launch's screen request.
+    explicit ScreenGame(const std::string& dataPath = FLAK_RESOURCE_DIR);
 
     // Registers a probe under name unless a screen already answers it.
     void Probe(const std::string& name);
