@@ -15,6 +15,7 @@
 #include "Platform/PngFile.h"
 #include "Platform/Shell.h"
 #include "SoundEngine/SoundManager.h"
+#include "Utility/Random.h"
 
 namespace Platform {
 namespace {
@@ -67,7 +68,7 @@ public:
         case Kind::Tilt: m_shell.Tilt().SetOverride({command.x, command.y, command.z}); return !QuitRequested();
         case Kind::Resign: m_shell.Resign(m_app); return !QuitRequested();
         case Kind::Activate: m_shell.Activate(m_app); return !QuitRequested();
-        case Kind::Seed: std::srand(command.count); return !QuitRequested();
+        case Kind::Seed: Random::Seed(command.count); return !QuitRequested();
         case Kind::Screenshot: return Screenshot(command) && !QuitRequested();
         case Kind::State: PrintState(); return !QuitRequested();
         case Kind::Quit: m_status = m_app.Terminate(); return false;

@@ -1,13 +1,13 @@
 #include "GraphicsEngine/Camera.h"
 
-#include <cstdlib>
+#include "Utility/Random.h"
 
 namespace {
-// rand() runs 0 .. 2^31 - 1 here; scaled by 2^-31. The top few values round
-// to 1.0f in float, so keep r inside [0, 1) as the offset range promises.
+// Draws run 0 .. 2^31 - 1; scaled by 2^-31. The top few values round to
+// 1.0f in float, so keep r inside [0, 1) as the offset range promises.
 float UnitRandom()
 {
-    float r = static_cast<float>(rand()) * 4.656613e-10f;
+    float r = static_cast<float>(Random::Next()) * 4.656613e-10f;
     return r < 1.0f ? r : 0.99999994f;
 }
 }  // namespace

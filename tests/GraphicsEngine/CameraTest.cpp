@@ -1,8 +1,8 @@
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
 #include "GraphicsEngine/Camera.h"
+#include "Utility/Random.h"
+#include "support/ScriptedRandom.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST(Camera, StartsStillAtTheOrigin)
 
 TEST(Camera, ShakeOffsetsStayInsideTheShrinkingCube)
 {
-    srand(1);
+    Random::Seed(1);
     for (int run = 0; run < 200; ++run) {
         CCamera camera;
         camera.CameraShake(0.5f, 0.75f);
@@ -44,11 +44,11 @@ TEST(Camera, ShakeOffsetsStayInsideTheShrinkingCube)
 
 TEST(Camera, ShakeDrawsXThenYThenZ)
 {
-    srand(42);
+    Random::Seed(42);
     float r[3];
     for (float& value : r)
-        value = static_cast<float>(rand()) * 4.656613e-10f;
-    srand(42);
+        value = static_cast<float>(Random::Next()) * 4.656613e-10f;
+    Random::Seed(42);
     CCamera camera;
     camera.m_position = CVector(0, 0, 0);
     camera.CameraShake(1.0f, 2.0f);
@@ -75,9 +75,9 @@ TEST(Camera, TheFrameThatRunsOutShowsTheUnshakenEye)
 
 TEST(Camera, ZeroDurationNeverShakesAndDrawsNothing)
 {
-    srand(7);
-    int expectedNext = rand();
-    srand(7);
+    Random::Seed(7);
+    int expectedNext = Random::Next();
+    Random::Seed(7);
     CCamera camera;
     camera.m_position = CVector(4, 5, 6);
     camera.CameraShake(0.0f, 1.0f);
@@ -85,7 +85,7 @@ TEST(Camera, ZeroDurationNeverShakesAndDrawsNothing)
     EXPECT_EQ(camera.m_eye.m_x, 4.0f);
     EXPECT_EQ(camera.m_eye.m_y, 5.0f);
     EXPECT_EQ(camera.m_eye.m_z, 6.0f);
-    EXPECT_EQ(rand(), expectedNext);
+    EXPECT_EQ(Random::Next(), expectedNext);
 }
 
 TEST(Camera, ClearShakeKeepsTheEyeUntilTheNextUpdate)
@@ -133,3 +133,15 @@ TEST(Camera, TargetDoesNotShake)
 }
 
 }  // namespace
+
+TEST(Camera, ShakeDrawsThroughTheGameSource)
+{
+    test::ScriptedRandom random({0, 1073741824, 2147483647});
+    CCamera camera;
+    camera.CameraShake(1.0f, 2.0f);
+    camera.Update(0.5f);
+    EXPECT_EQ(random.Calls(), 3);
+    EXPECT_FLOAT_EQ(camera.m_eye.m_x, -0.5f);
+    EXPECT_NEAR(camera.m_eye.m_y, 0.0f, 1e-6f);
+    EXPECT_NEAR(camera.m_eye.m_z, 0.5f, 1e-6f);
+}
