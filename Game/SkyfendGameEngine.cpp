@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "Game/GunnerEntity.h"
 #include "Game/LevelScript.h"
 #include "Game/SkyfendWorld.h"
 #include "Game/Tuning.h"
@@ -63,6 +64,9 @@ bool CSkyfendGameEngine::Init()
 
     m_world = std::make_shared<CSkyfendWorld>();
     m_world->Init();
+
+    m_gunner = std::make_shared<CGunnerEntity>();
+    m_gunner->Init(CVector(0, 0, 0), CVector(0, 0, 0));
 
     if (!LoadHighScores())
         Logging::ConsoleLog(3, "Could not find high scores data.\n");
