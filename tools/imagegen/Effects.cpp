@@ -1,5 +1,5 @@
-// Explosion and smoke sprite sheets: turbulent fBm gas, coloured by temperature,
-// cooling into smoke lit from the upper left, then thinning away.
+// Explosion and smoke sprite sheets: turbulent fBm gas. Explosions are fire
+// that burns out; smoke puffs are lit from the upper left and thin away.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -115,36 +115,92 @@ Gas Sample(const GasStyle& s, int frame, float u, float v)
     return {c, gfx::Clamp01(alpha), T, edge};
 }
 
-// A warm halo round hot gas, fading as it cools.
-Color WithHalo(const Gas& g, float heatNow, float strength)
+// The explosions are drawn premultiplied with source-alpha blending, which
+// multiplies every colour by its alpha twice: a half-transparent texel gives
+// a quarter of its colour and takes half the sky away. So fire is painted at
+// full brightness (the hue of its temperature, the strongest channel at 1)
+// with a short edge, and it fades by shrinking and breaking up, not by
+// thinning: there are no dim fringes or dark smoke to muddy the sky.
+
+// A fire colour at full brightness.
+Color Bright(Color c)
 {
-    float halo = strength * gfx::Smoothstep(0.12f, 0.9f, heatNow) * std::exp(-std::max(g.r - 0.8f, 0.0f) * 9.0f) *
-                 gfx::Smoothstep(1.25f, 0.95f, g.r);
-    Color c = g.color;
-    float a = g.alpha;
-    if (halo > 0 && a < 1) {
-        Color glow = Hex(0xFF9A3A, gfx::SoftAlpha(halo) * 0.7f);
-        Color under = gfx::Over(glow, Color{c.r, c.g, c.b, a});
-        return under;
-    }
-    return {c.r, c.g, c.b, a};
+    float peak = std::max({c.r, c.g, c.b, 1e-6f});
+    return {c.r / peak, c.g / peak, c.b / peak, c.a};
 }
 
-float HeatAt(const GasStyle& s, int frame) { return s.heatStart * std::exp(-frame / 14.0f * s.heatDecay); }
+// Alpha with the short edge of the fire: none below lo, solid from hi up.
+float Edge(float lo, float hi, float x) { return gfx::Smoothstep(lo, hi, x); }
 
-const GasStyle kClassic{101, 0.80f, 0.97f, 2.6f, 1.25f, 1.3f, 0x2B2826, 0x8C8680, 0.38f, 0.55f, 0.92f, 1.6f, 0.0f};
-const GasStyle kSparkCore{202, 0.78f, 0.90f, 6.5f, 1.2f, 1.4f, 0x3A3632, 0x9A948E, 0.42f, 0.35f, 0.55f, 1.8f, 0.0f};
-const GasStyle kFlak{303, 0.80f, 0.96f, 9.0f, 1.1f, 0.9f, 0x151414, 0x56524E, 0.30f, 0.62f, 1.0f, 1.2f, 0.0f};
-const GasStyle kFlashCore{404, 0.70f, 0.86f, 9.0f, 1.3f, 2.2f, 0x9A9EA6, 0xE4E8EE, 0.40f, 0.45f, 0.3f, 1.6f, 0.0f};
-const GasStyle kOily{505, 0.80f, 0.98f, 3.0f, 1.0f, 0.9f, 0x0E0B0A, 0x3E3630, 0.45f, 0.60f, 1.0f, 2.2f, 0.0f};
-const GasStyle kSparkleCore{606, 0.80f, 0.90f, 6.0f, 1.15f, 1.6f, 0x4A4038, 0xA09080, 0.36f, 0.30f, 0.5f, 1.6f, 0.0f};
+struct FireStyle
+{
+    uint32_t seed;
+    float r0;       // fireball radius at the first frame, in half cells
+    float r1;       // and at the last
+    float burnOut;  // how fast the flames shrink away (1 = by the last frame)
+    float cooling;  // how fast the colour drops from white to orange
+    float ragged;   // edge turbulence
+    float evolve;   // how fast the pattern boils
+    float flash;    // white flash filling the first frames
+};
+
+// Straight-alpha colour of a fireball frame at (u, v).
+Color Fire(const FireStyle& s, int frame, float u, float v)
+{
+    if (frame >= 15) {
+        return {};
+    }
+    float t = frame / 14.0f;
+    float grow = 1.0f - (1.0f - t) * (1.0f - t);
+    float radius = s.r0 + (s.r1 - s.r0) * grow;
+    float qx = u / radius;
+    float qy = v / radius;
+    float z = t * s.evolve;
+    float wx = gfx::Fbm3(qx * 1.3f, qy * 1.3f, z, s.seed + 1, 3);
+    float wy = gfx::Fbm3(qx * 1.3f + 5.2f, qy * 1.3f - 1.7f, z, s.seed + 2, 3);
+    float px = qx + 0.32f * wx;
+    float py = qy + 0.32f * wy;
+    float n = gfx::Fbm3(px * 2.3f, py * 2.3f, z * 1.4f, s.seed + 3, 5);
+    float edge = gfx::Len(px, py) + s.ragged * n;
+    // Hottest in the middle and in the bright tongues of the noise.
+    float body = gfx::Smoothstep(1.0f, 0.0f, edge);
+    float tongues = gfx::Fbm3(px * 3.1f, py * 3.1f, z + 7.0f, s.seed + 4, 4) * 0.5f + 0.5f;
+    float heat = std::pow(body, 0.7f) * (0.55f + 0.65f * tongues);
+    // The burning part shrinks to the hottest flecks as the fire dies.
+    float limit = 0.03f + 0.55f * std::pow(std::min(t * s.burnOut, 1.0f), 1.3f);
+    float alpha = Edge(limit, limit + 0.1f, heat);
+    // White in the core, orange to red towards the edge and as it dies; never
+    // below the red that still reads bright over a day sky.
+    float temperature = gfx::Clamp(0.3f + 0.8f * heat - 0.35f * t * s.cooling + 0.1f * (1.0f - t), 0.4f, 1.0f);
+    Color c = Bright(FireColor(temperature));
+    if (s.flash > 0) {
+        float fl = s.flash * std::exp(-t * 14.0f) * gfx::Smoothstep(1.05f, 0.0f, gfx::Len(u, v) / radius);
+        c = gfx::Lerp(c, Hex(0xFFFDF0), gfx::Clamp01(fl));
+        alpha = std::max(alpha, Edge(0.2f, 0.5f, fl));
+    }
+    return {c.r, c.g, c.b, alpha};
+}
+
+// A bright extra (spark, ring, glint) of strength k laid over the fire.
+Color WithLight(const Color& fire, const Color& light, float k)
+{
+    float a = Edge(0.25f, 0.55f, k);
+    if (a <= 0) {
+        return fire;
+    }
+    return gfx::Over(fire, Color{light.r, light.g, light.b, a});
+}
+
+const FireStyle kClassic{101, 0.80f, 0.97f, 1.0f, 1.0f, 0.38f, 1.6f, 1.3f};
+const FireStyle kSparkCore{202, 0.78f, 0.90f, 1.25f, 1.3f, 0.42f, 1.8f, 1.4f};
+const FireStyle kFlak{303, 0.80f, 0.96f, 1.35f, 1.6f, 0.30f, 1.2f, 0.9f};
+const FireStyle kFlashCore{404, 0.70f, 0.86f, 1.4f, 0.6f, 0.40f, 1.6f, 2.2f};
+const FireStyle kRolling{505, 0.80f, 0.98f, 1.0f, 1.4f, 0.48f, 2.2f, 0.9f};
+const FireStyle kSparkleCore{606, 0.80f, 0.90f, 1.2f, 0.9f, 0.36f, 1.6f, 1.6f};
 
 Image Classic()
 {
-    return PaintSheet(512, [](int f, float u, float v) {
-        Gas g = Sample(kClassic, f, u, v);
-        return WithHalo(g, HeatAt(kClassic, f), 0.45f);
-    });
+    return PaintSheet(512, [](int f, float u, float v) { return Fire(kClassic, f, u, v); });
 }
 
 struct Spark
@@ -159,7 +215,7 @@ std::vector<Spark> MakeSparks(uint32_t seed, int count)
     for (int i = 0; i < count; ++i) {
         float a = seq.Range(0, 6.2831853f);
         float speed = seq.Range(0.35f, 1.05f);
-        sparks.push_back({std::cos(a), std::sin(a), speed, seq.Range(0.010f, 0.026f), seq.Range(0.5f, 1.0f),
+        sparks.push_back({std::cos(a), std::sin(a), speed, seq.Range(0.025f, 0.06f), seq.Range(0.5f, 1.0f),
                           seq.Range(0.6f, 1.0f), seq.Range(0.0f, 0.18f)});
     }
     return sparks;
@@ -170,8 +226,10 @@ Image Sparks()
 {
     static const std::vector<Spark> sparks = MakeSparks(2024, 56);
     return PaintSheet(512, [](int f, float u, float v) {
-        Gas g = Sample(kSparkCore, f, u, v);
-        Color c = WithHalo(g, HeatAt(kSparkCore, f), 0.35f);
+        Color c = Fire(kSparkCore, f, u, v);
+        if (f >= 15) {
+            return c;
+        }
         float t = f / 14.0f;
         float best = 0;
         for (const Spark& s : sparks) {
@@ -193,54 +251,40 @@ Image Sparks()
             float b = std::exp(-d / s.width) * k * (0.35f + 0.65f * along) * s.heat;
             best = std::max(best, b);
         }
-        if (best > 0.01f) {
-            Color spark = FireColor(0.7f + 0.3f * best);
-            Color glow{spark.r, spark.g, spark.b, gfx::SoftAlpha(best)};
-            c = gfx::Over(c, glow);
-        }
-        return c;
+        return WithLight(c, Bright(FireColor(0.7f + 0.3f * best)), best);
     });
 }
 
-// Flak: a hard orange flash swallowed at once by a dense black puff.
+// Flak: a hard orange burst that is gone almost at once.
 Image Flak()
 {
-    return PaintSheet(512, [](int f, float u, float v) {
-        Gas g = Sample(kFlak, f, u, v);
-        return WithHalo(g, HeatAt(kFlak, f), 0.3f);
-    });
+    return PaintSheet(512, [](int f, float u, float v) { return Fire(kFlak, f, u, v); });
 }
 
 // A white flash whose shock ring runs out to the cell edge.
 Image ShockFlash()
 {
     return PaintSheet(512, [](int f, float u, float v) {
-        Gas g = Sample(kFlashCore, f, u, v);
-        Color c = WithHalo(g, HeatAt(kFlashCore, f), 0.25f);
+        Color c = Fire(kFlashCore, f, u, v);
+        if (f >= 15) {
+            return c;
+        }
         float t = f / 14.0f;
         float r = gfx::Len(u, v);
         float ringR = 0.28f + 0.52f * (1.0f - (1.0f - std::min(t, 1.0f)) * (1.0f - std::min(t, 1.0f)));
         float width = 0.035f + 0.08f * (1.0f - t);
         float wobble = 0.75f + 0.25f * gfx::Fbm3(u * 4.0f, v * 4.0f, t * 2.0f, 4040, 3);
-        float ring = std::exp(-((r - ringR) / width) * ((r - ringR) / width)) * std::pow(std::max(0.0f, 1.0f - t * 0.98f), 1.2f) * wobble;
-        if (f >= 15) {
-            ring = 0;
-        }
-        // The flash itself: blinding in the first frames.
-        float flash = std::exp(-t * 9.0f) * gfx::Smoothstep(0.95f, 0.0f, r) * 1.4f;
-        float light = gfx::Clamp01(std::max(ring * 1.1f, flash));
-        Color white = gfx::Lerp(Hex(0xB8D4FF), Hex(0xFFFFFF), gfx::Clamp01(light * 1.2f));
-        return gfx::Over(c, Color{white.r, white.g, white.b, gfx::SoftAlpha(light)});
+        float ring = std::exp(-((r - ringR) / width) * ((r - ringR) / width)) *
+                     std::pow(std::max(0.0f, 1.0f - t * 0.98f), 1.2f) * wobble;
+        Color white = gfx::Lerp(Hex(0xD8E6FF), Hex(0xFFFFFF), gfx::Clamp01(ring * 1.2f));
+        return WithLight(c, white, ring * 1.1f);
     });
 }
 
-// Burning oil: dull flames rolling inside thick black smoke.
-Image Oily()
+// Rolling flames: a slower, redder, more ragged fire.
+Image Rolling()
 {
-    return PaintSheet(512, [](int f, float u, float v) {
-        Gas g = Sample(kOily, f, u, v);
-        return WithHalo(g, HeatAt(kOily, f), 0.3f);
-    });
+    return PaintSheet(512, [](int f, float u, float v) { return Fire(kRolling, f, u, v); });
 }
 
 struct Glint
@@ -248,7 +292,7 @@ struct Glint
     float dx, dy, dist, size, phase, life;
 };
 
-// Golden glitter twinkling round a soft warm burst.
+// Golden glitter twinkling round a warm burst.
 Image Sparkling()
 {
     static const std::vector<Glint> glints = [] {
@@ -262,12 +306,14 @@ Image Sparkling()
         return out;
     }();
     return PaintSheet(512, [](int f, float u, float v) {
-        Gas g = Sample(kSparkleCore, f, u, v);
-        Color c = WithHalo(g, HeatAt(kSparkleCore, f), 0.4f);
+        Color c = Fire(kSparkleCore, f, u, v);
+        if (f >= 15) {
+            return c;
+        }
         float t = f / 14.0f;
         float best = 0;
         for (const Glint& s : glints) {
-            if (t > s.life || f >= 15) {
+            if (t > s.life) {
                 continue;
             }
             float spread = 0.25f + 0.62f * (1.0f - std::exp(-t * 3.0f)) / (1.0f - std::exp(-3.0f));
@@ -281,11 +327,8 @@ Image Sparkling()
             star = std::max(star, std::exp(-(du * du + dv * dv) * 2.5f));
             best = std::max(best, star * (0.4f + 0.6f * twinkle) * (1.0f - t / s.life));
         }
-        if (best > 0.01f) {
-            Color gold = gfx::Lerp(Hex(0xFFC94A), Hex(0xFFFBE8), gfx::Clamp01(best));
-            c = gfx::Over(c, Color{gold.r, gold.g, gold.b, gfx::SoftAlpha(best)});
-        }
-        return c;
+        Color gold = gfx::Lerp(Hex(0xFFC94A), Hex(0xFFFBE8), gfx::Clamp01(best));
+        return WithLight(c, gold, best);
     });
 }
 
@@ -334,7 +377,7 @@ std::vector<Asset> ExplosionAssets()
     return {
         {"explosion.png", Classic, kSheetCells},    {"explosion2.png", Sparks, kSheetCells},
         {"explosion3.png", Flak, kSheetCells},      {"explosion4.png", ShockFlash, kSheetCells},
-        {"explosion5.png", Oily, kSheetCells},      {"explosion6.png", Sparkling, kSheetCells},
+        {"explosion5.png", Rolling, kSheetCells},      {"explosion6.png", Sparkling, kSheetCells},
     };
 }
 
