@@ -59,8 +59,9 @@ TEST(X11Window, TheGameOpensAWindowAndDrawsIntoIt)
     ASSERT_TRUE(image) << result.err;
     ASSERT_EQ(image->width, 320u);
     ASSERT_EQ(image->height, 480u);
-    const size_t centre = (240 * 320 + 160) * 4;
-    EXPECT_EQ(image->rgba[centre + 0], 0);
-    EXPECT_EQ(image->rgba[centre + 1], 255);
-    EXPECT_EQ(image->rgba[centre + 2], 0);
+    // The clear colour, above the gun's arrow in the middle.
+    const size_t probe = (120 * 320 + 160) * 4;
+    EXPECT_EQ(image->rgba[probe + 0], 0);
+    EXPECT_EQ(image->rgba[probe + 1], 255);
+    EXPECT_EQ(image->rgba[probe + 2], 0);
 }
