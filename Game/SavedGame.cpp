@@ -14,34 +14,17 @@
 
 #include "Game/BonusEntity.h"
 #include "Game/BossEntity.h"
+#include "Game/GunnerEntity.h"
 #include "Game/JetBossEntity.h"
 #include "Game/MissileEntity.h"
+#include "Game/TracerEntity.h"
+#include "Game/TrailEntity.h"
 #include "GameEngine/GameState.h"
 
 namespace {
-// Stand-ins for classes still to come: a class number depends only on its
-// place in the list, so each holds its slot until the real class arrives.
-struct GunnerPlaceholder
-{
-    template <class Archive>
-    void serialize(Archive&, const unsigned int)
-    {
-    }
-};
-struct TrailPlaceholder
-{
-    template <class Archive>
-    void serialize(Archive&, const unsigned int)
-    {
-    }
-};
-struct TracerPlaceholder
-{
-    template <class Archive>
-    void serialize(Archive&, const unsigned int)
-    {
-    }
-};
+// A stand-in for the playing screen still to come: a class number depends
+// only on its place in the list, so it holds its slot until the real class
+// arrives.
 struct PlayingStatePlaceholder
 {
     template <class Archive>
@@ -56,10 +39,10 @@ template <class Archive>
 void RegisterSavedClasses(Archive& archive)
 {
     archive.template register_type<CMissileEntity>();
-    archive.template register_type<GunnerPlaceholder>();
+    archive.template register_type<CGunnerEntity>();
     archive.template register_type<CBonusEntity>();
-    archive.template register_type<TrailPlaceholder>();
-    archive.template register_type<TracerPlaceholder>();
+    archive.template register_type<CTrailEntity>();
+    archive.template register_type<CTracerEntity>();
     archive.template register_type<CBossEntity>();
     archive.template register_type<CJetBossEntity>();
     archive.template register_type<CGameState>();

@@ -72,8 +72,13 @@ bool CSkyfendGameEngine::Init()
     m_world = std::make_shared<CSkyfendWorld>();
     m_world->Init();
 
+    // The gun finds its scene root and camera through the running engine,
+    // which need not be this one yet: this engine is the one it belongs to.
+    CGameEngine* running = g_pGameEngine;
+    g_pGameEngine = this;
     m_gunner = std::make_shared<CGunnerEntity>();
     m_gunner->Init(CVector(0, 0, 0), CVector(0, 0, 0));
+    g_pGameEngine = running;
 
     AddGameState(std::make_shared<CTitleScreenState>());
     AddGameState(std::make_shared<CInstructionsState>());

@@ -24,7 +24,10 @@ ScriptedRandom::~ScriptedRandom()
     g_active = nullptr;
 }
 
-void ScriptedRandom::Script(const std::vector<int>& values) { m_values.insert(m_values.end(), values.begin(), values.end()); }
+void ScriptedRandom::Script(const std::vector<int>& values)
+{
+    m_values.insert(m_values.end(), values.begin(), values.end());
+}
 
 int ScriptedRandom::Draw()
 {
