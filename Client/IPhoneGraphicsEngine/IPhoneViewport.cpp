@@ -130,10 +130,22 @@ float IPhoneViewport::CalculateDepth(const std::shared_ptr<CSceneNode>& node)
     if (!node)
         return 0.0f;
     CVector p = node->GetWorldDepthLocation();
-    p = IPhoneMatrix(GL_MODELVIEW_MATRIX) * p;
-    p = IPhoneMatrix(GL_PROJECTION_MATRIX) * p;
+    if (m_depthMatrices) {
+        p = m_depthMatrices->modelView * p;
+        p = m_depthMatrices->projection * p;
+    } else {
+        p = IPhoneMatrix(GL_MODELVIEW_MATRIX) * p;
+        p = IPhoneMatrix(GL_PROJECTION_MATRIX) * p;
+    }
     return p.m_z;
 }
+
+IPhoneViewport::DepthPass::DepthPass(IPhoneViewport& viewport) : m_viewport(viewport)
+{
+    m_viewport.m_depthMatrices = DepthMatrices{IPhoneMatrix(GL_MODELVIEW_MATRIX), IPhoneMatrix(GL_PROJECTION_MATRIX)};
+}
+
+IPhoneViewport::DepthPass::~DepthPass() { m_viewport.m_depthMatrices.reset(); }
 
 bool IPhoneViewport::ScreenToWorld(const CVector& in, CVector& out)
 {
