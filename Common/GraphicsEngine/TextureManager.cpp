@@ -92,3 +92,5 @@ void CTextureManager::Preload(const std::vector<std::string>& names)
         }
     }
 }
+
+void CTextureManager::Release() { m_textures.clear(); }
