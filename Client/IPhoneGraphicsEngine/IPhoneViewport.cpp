@@ -2,12 +2,15 @@
 
 #include <GLES/gl.h>
 
+#include <typeinfo>
+
 #include "GraphicsEngine/Glu.h"
 #include "GraphicsEngine/Material.h"
 #include "GraphicsEngine/SceneNode.h"
 #include "GraphicsEngine/Texture.h"
 #include "IPhoneGraphicsEngine/GLState.h"
 #include "IPhoneGraphicsEngine/IPhoneMatrix.h"
+#include "IPhoneGraphicsEngine/IPhoneQuadNode.h"
 
 namespace {
 void ToFloats(unsigned colour, GLfloat out[4])
@@ -167,3 +170,16 @@ void IPhoneViewport::UpdateMatrices()
     glGetFloatv(GL_PROJECTION_MATRIX, m_projMat);
     glGetFloatv(GL_MODELVIEW_MATRIX, m_modelMat);
 }
+
+void IPhoneViewport::DrawQueuedNode(CSceneNode& node)
+{
+    // Only the plain quad: a class drawing differently keeps its own Draw.
+    if (typeid(node) == typeid(IPhoneQuadNode)) {
+        m_quads.Add(static_cast<IPhoneQuadNode&>(node));
+        return;
+    }
+    m_quads.Flush();
+    node.Draw(this, false);
+}
+
+void IPhoneViewport::EndDrawList() { m_quads.Flush(); }

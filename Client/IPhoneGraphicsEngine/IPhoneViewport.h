@@ -3,6 +3,7 @@
 
 #include "GraphicsEngine/MathTypes.h"
 #include "GraphicsEngine/Viewport.h"
+#include "IPhoneGraphicsEngine/QuadBatch.h"
 
 class GLView;
 
@@ -86,6 +87,15 @@ public:
     static inline float m_projMat[16] = {};
     static inline float m_modelMat[16] = {};
 
+    // Draw calls that drew runs of quad nodes.
+    unsigned QuadBatchesDrawn() const { return m_quads.DrawCalls(); }
+
+protected:
+    // Runs of quad nodes with one texture become one draw; any other node
+    // first draws the run before it.
+    void DrawQueuedNode(CSceneNode& node) override;
+    void EndDrawList() override;
+
 private:
     struct DepthMatrices
     {
@@ -93,4 +103,5 @@ private:
         CMatrix projection;
     };
     std::optional<DepthMatrices> m_depthMatrices;
+    QuadBatch m_quads;
 };
