@@ -208,6 +208,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return 1;
     }
+    // Loaded once for the process, as the game does, so the driver's own
+    // allocations stay reachable when the window goes.
+    if (SDL_GL_LoadLibrary(nullptr) != 0)
+        return 1;
     Platform::ManualClock clock;
     std::unique_ptr<MainView> mainView = MainView::initWithNibName(clock, 1);
     if (!mainView) {

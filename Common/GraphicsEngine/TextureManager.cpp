@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <semaphore>
 #include <thread>
 #include <unordered_set>
 
@@ -14,7 +15,7 @@ CTextureManager g_textureManager;
 
 namespace {
 // Decoding is bound by memory and the rasteriser's own threads: a few workers suffice.
-constexpr unsigned kMaxPreloadWorkers = 4;
+constexpr unsigned kMaxPreloadWorkers = 2;
 }  // namespace
 
 std::shared_ptr<CTexture> CTextureManager::FindTexture(const std::string& name)
@@ -61,10 +62,20 @@ void CTextureManager::Preload(const std::vector<std::string>& names)
         done.push_back(job.prepared.get_future());
 
     // Workers take the jobs in request order, so the next one to load is
-    // always the next one to finish.
+    // always the next one to finish; at most one decoded image per worker
+    // waits for its upload, which bounds the memory the warm-up holds.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t workerCount = std::min<size_t>({jobs.size(), cores, kMaxPreloadWorkers});
+    std::counting_semaphore<> slots(static_cast<std::ptrdiff_t>(std::max<size_t>(workerCount, 1)));
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t j; (j = next.fetch_add(1)) < jobs.size();) {
+        while (true) {
+            slots.acquire();
+            const size_t j = next.fetch_add(1);
+            if (j >= jobs.size()) {
+                slots.release();
+                return;
+            }
             try {
                 jobs[j].texture->Prepare(names[jobs[j].request]);
             } catch (...) {
@@ -73,19 +84,30 @@ void CTextureManager::Preload(const std::vector<std::string>& names)
             jobs[j].prepared.set_value();
         }
     };
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t workerCount = std::min<size_t>({jobs.size(), cores, kMaxPreloadWorkers});
     std::vector<std::jthread> workers;
     for (size_t w = 0; w < workerCount; ++w)
         workers.emplace_back(work);
     if (workers.empty())
         work();
+    // Should an upload throw, the workers stop at once and are joined.
+    struct StopWorkers
+    {
+        std::atomic<size_t>& next;
+        std::counting_semaphore<>& slots;
+        size_t end, count;
+        ~StopWorkers()
+        {
+            next.store(end);
+            slots.release(static_cast<std::ptrdiff_t>(count));
+        }
+    } stop{next, slots, jobs.size(), workerCount};
 
     size_t nextJob = 0;
     for (size_t i = 0; i < names.size(); ++i) {
         if (nextJob < jobs.size() && jobs[nextJob].request == i) {
             done[nextJob].wait();
             LoadInto(names[i], std::move(jobs[nextJob].texture));
+            slots.release();
             ++nextJob;
         } else {
             FindTexture(names[i]);
