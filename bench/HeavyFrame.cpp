@@ -343,10 +343,12 @@ int main(int argc, char** argv)
         }
     }
     const Platform::FrameStats g = Platform::SummariseFrames(game), r = Platform::SummariseFrames(raw);
-    std::printf("| heavy frame (%d frames) | median ms | p99 ms | mean ms |\n|---|---|---|---|\n", frames);
-    std::printf("| game | %.3f | %.3f | %.3f |\n", g.median, g.p99, g.mean);
-    std::printf("| raw GLES 1.1 floor | %.3f | %.3f | %.3f |\n", r.median, r.p99, r.mean);
-    std::printf("| ratio | %.2f | %.2f | %.2f |\n", g.median / r.median, g.p99 / r.p99, g.mean / r.mean);
+    constexpr double kFrame = 1000.0 / 60.0;
+    std::printf("| heavy frame (%d frames) | median ms | p99 ms | mean ms | median of 16.67 ms |\n"
+                "|---|---|---|---|---|\n", frames);
+    std::printf("| game | %.3f | %.3f | %.3f | %.2f |\n", g.median, g.p99, g.mean, g.median / kFrame);
+    std::printf("| raw GLES 1.1 floor | %.3f | %.3f | %.3f | %.2f |\n", r.median, r.p99, r.mean, r.median / kFrame);
+    std::printf("| ratio | %.2f | %.2f | %.2f | |\n", g.median / r.median, g.p99 / r.p99, g.mean / r.mean);
 
     g_pGameEngine = nullptr;
     view.initWithViewport(nullptr, nullptr, nullptr, nullptr);
