@@ -247,7 +247,7 @@ int main(int argc, char** argv)
                          resources.c_str());
             return 1;
         }
-        model->m_position = CVector(Random(-120, 120), Random(300, 700), Random(-180, 180));
+        model->m_position = CVector(Random(-50, 50), Random(90, 260), Random(-70, 70));
         model->FaceTowards(CVector(Random(-300, 300), 0, Random(-300, 300)));
         root->AddNode(model);
         CollectMeshes(model, identity, floor.meshes);
