@@ -60,20 +60,11 @@ TEST_F(DriverTest, SmokeFramesStateScreenshotQuit)
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 320u);
     EXPECT_EQ(image->height, 480u);
-    // Before any screen draws, the launch has built the gun: its arrow hangs
-    // straight above the camera, seen end on in the middle of the green.
     size_t notGreen = 0;
-    size_t awayFromTheArrow = 0;
-    for (size_t i = 0; i < image->rgba.size(); i += 4) {
-        const bool green = image->rgba[i] == 0 && image->rgba[i + 1] == 255 && image->rgba[i + 2] == 0 &&
-                           image->rgba[i + 3] == 255;
-        const long x = static_cast<long>(i / 4 % 320) - 160;
-        const long y = static_cast<long>(i / 4 / 320) - 240;
-        notGreen += !green;
-        awayFromTheArrow += !green && x * x + y * y > 40 * 40;
-    }
-    EXPECT_GT(notGreen, 0u) << "the arrow is drawn";
-    EXPECT_EQ(awayFromTheArrow, 0u) << "nothing else draws yet";
+    for (size_t i = 0; i < image->rgba.size(); i += 4)
+        notGreen += !(image->rgba[i] == 0 && image->rgba[i + 1] == 255 && image->rgba[i + 2] == 0 &&
+                      image->rgba[i + 3] == 255);
+    EXPECT_GT(notGreen, 0u) << "the title screen draws";
 }
 
 TEST_F(DriverTest, ScriptErrorsStopBeforeLaunch)
