@@ -136,17 +136,16 @@ TEST_F(MenuScreensTest, LocksByUnlockLevel)
         world.Frame();
         auto& menu = world.Screen<CPlayMenuState>("PlayMenuState");
         const std::string faint = "colour=60FFFFFF copies=00FFFFFF,00FFFFFF";
-        EXPECT_EQ(test::DescribeWidget(*menu.m_normalButton),
-                  row.normal ? MenuButtonLine(220, "Normal", 28, 12) : MenuButtonLine(220, "Normal", 28, 12, false, faint))
-            << row.unlocked;
-        EXPECT_EQ(test::DescribeWidget(*menu.m_kestrovaButton),
-                  row.kestrova ? MenuButtonLine(320, "Kestrova", 28, 12)
-                               : MenuButtonLine(320, "Kestrova", 28, 12, false, faint))
+        auto expected = [&](int y, const char* label, bool open) {
+            return open ? MenuButtonLine(y, label, 28, 12) : MenuButtonLine(y, label, 28, 12, false, faint);
+        };
+        EXPECT_EQ(test::DescribeWidget(*menu.m_normalButton), expected(220, "Normal", row.normal)) << row.unlocked;
+        EXPECT_EQ(test::DescribeWidget(*menu.m_kestrovaButton), expected(320, "Kestrova", row.kestrova))
             << row.unlocked;
         EXPECT_TRUE(menu.m_trainingButton->m_enabled);
 
-        for (const auto& [button, centre, open] :
-             {std::tuple{menu.m_normalButton, kNormal, row.normal}, std::tuple{menu.m_kestrovaButton, kKestrova, row.kestrova}}) {
+        for (const auto& [button, centre, open] : {std::tuple{menu.m_normalButton, kNormal, row.normal},
+                                                   std::tuple{menu.m_kestrovaButton, kKestrova, row.kestrova}}) {
             if (open)
                 continue;
             // The disabled plate and only the faint label, no copies.

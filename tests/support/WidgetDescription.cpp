@@ -48,9 +48,9 @@ std::string DescribeWidget(const CWindow& window)
     const std::string init = window.m_initialised ? "" : " uninitialised";
     if (const auto* button = dynamic_cast<const CButton*>(&window)) {
         const CRectangle& b = button->m_bounds;
-        std::string line = "button " + Rect(b) + " enabled=" + (button->m_enabled ? "1" : "0") +
-                           " images=" + Image(button->m_normalSprite.get()) + "," + Image(button->m_pressedSprite.get()) +
-                           "," + Image(button->m_disabledSprite.get());
+        std::string line = "button " + Rect(b) + " enabled=" + (button->m_enabled ? "1" : "0") + " images=" +
+                           Image(button->m_normalSprite.get()) + "," + Image(button->m_pressedSprite.get()) + "," +
+                           Image(button->m_disabledSprite.get());
         if (button->m_normalSprite)
             line += "@" + Rect(button->m_normalSprite->m_bounds, b.m_x, b.m_y);
         line += " sounds=" + Sound(button->m_pressedSound) + "," + Sound(button->m_releasedSound);
