@@ -1,8 +1,10 @@
 #include "Game/SkyfendGameEngine.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "Game/GameOverState.h"
 #include "Game/GunnerEntity.h"
@@ -103,8 +105,7 @@ bool CSkyfendGameEngine::Init()
     if (g_soundManager)
         for (const char* sound : kPreloadSounds)
             g_soundManager->Load(sound);
-    for (const char* texture : kPreloadTextures)
-        g_textureManager.FindTexture(texture);
+    g_textureManager.Preload({std::begin(kPreloadTextures), std::end(kPreloadTextures)});
 
     for (const char* name : kExplosionTextures)
         m_explosionTextures.push_back(name);
@@ -205,15 +206,4 @@ void CSkyfendGameEngine::SetupLevels(int set)
         Logging::ConsoleLog(3, "%s line %d: %s\n", name, warning.line, warning.message.c_str());
     for (auto& level : script.levels)
         m_levels[set].push_back(std::move(level));
-}
-
-CSkyfendGameEngine& RunningSkyfendEngine()
-{
-    auto* engine = dynamic_cast<CSkyfendGameEngine*>(g_pGameEngine);
-    if (!engine) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "The game's screens need the running engine to be the game's (CSkyfendGameEngine)\n");
-        std::abort();
-    }
-    return *engine;
 }
