@@ -1,5 +1,6 @@
 #include "Game/EnemyParts.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -50,6 +51,13 @@ void RemoveFromScene(const std::shared_ptr<CSceneNode>& node)
 {
     if (node)
         SceneRoot().RemoveNode(node);
+}
+
+CVector PointOnBearing(int bearing, double radius, float height)
+{
+    const float radians = static_cast<float>(bearing) / 360.0f * 6.27f - 3.13f;
+    return CVector(static_cast<float>(std::sin(static_cast<double>(radians)) * radius), height,
+                   static_cast<float>(std::cos(static_cast<double>(radians)) * radius));
 }
 
 CSceneNode& RequireNode(const std::shared_ptr<CSceneNode>& node, const char* who)

@@ -27,6 +27,12 @@ std::shared_ptr<CSceneNode> LoadModel(const std::string& file);
 void AddToScene(const std::shared_ptr<CSceneNode>& node);
 void RemoveFromScene(const std::shared_ptr<CSceneNode>& node);
 
+// The point at a whole-degree bearing on the circle of that radius around
+// the gun, at height: radians (bearing / 360) x 6.27 - 3.13 in single
+// precision (those constants, not two pi and pi), sine and cosine and their
+// products in double, rounded to single.
+CVector PointOnBearing(int bearing, double radius, float height);
+
 // The model node of an entity whose Init has run; a missing one is a
 // programming error and stops the program with a message naming who.
 CSceneNode& RequireNode(const std::shared_ptr<CSceneNode>& node, const char* who);

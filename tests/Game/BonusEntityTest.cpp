@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 #include "Collision/CollisionWorld.h"
 #include "Game/BonusEntity.h"
+#include "Game/JetBossEntity.h"
 #include "Game/MissileEntity.h"
 #include "Game/TrailEntity.h"
 #include "Game/Tuning.h"
@@ -27,7 +29,7 @@ const std::string kBang = "play Explosion_Small_02.wav";
 
 // ---- two stages -------------------------------------------------------------
 
-enum class Plane { Fighter, Bomber };
+enum class Plane { Fighter, Bomber, Wingman };
 
 struct StageRow
 {
@@ -42,11 +44,19 @@ struct StageRow
     int killScore;
 };
 
+void PrintTo(const StageRow& row, std::ostream* os) { *os << row.name; }
+
 class TwoStagesTest : public test::EnemyTest, public testing::WithParamInterface<StageRow>
 {
 protected:
     std::weak_ptr<CBonusEntity> Build(const StageRow& row)
     {
+        if (row.plane == Plane::Wingman) {
+            auto boss = test::AddBoss<CJetBossEntity>().lock();
+            boss->m_numWingmen = 1;
+            boss->SpawnWingmen(0, CVector(0.0f, 0.0f, 300.0f), false);
+            return boss->m_wingmen[0];
+        }
         const Kind kind = row.plane == Plane::Bomber ? Kind::Bomber : Kind::Fighter;
         return test::AddAircraft(kind, CVector(600.0f, 450.0f, 0.0f), CVector(-150.0f, 0.0f, 0.0f), false, row.value);
     }
@@ -118,7 +128,8 @@ TEST_P(TwoStagesTest, FirstStageDivesSecondDestroys)
 
 INSTANTIATE_TEST_SUITE_P(Aircraft, TwoStagesTest,
                          testing::Values(StageRow{"fighter", Plane::Fighter, 0, 2, 3, 2, 230, 4, 330},
-                                         StageRow{"bomber", Plane::Bomber, 1, 6, 0, 6, 600, 4, 700}),
+                                         StageRow{"bomber", Plane::Bomber, 1, 6, 0, 6, 600, 4, 700},
+                                         StageRow{"wingman", Plane::Wingman, 0, 0, 2, 2, 20, 4, 120}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- dive -------------------------------------------------------------------
@@ -158,6 +169,8 @@ struct SmokeRow
     Kind kind;
     float behind;
 };
+
+void PrintTo(const SmokeRow& row, std::ostream* os) { *os << row.name; }
 
 class DiveSmokeTest : public DiveTest, public testing::WithParamInterface<SmokeRow>
 {
@@ -334,6 +347,8 @@ struct VeerRow
     float xSign;
 };
 
+void PrintTo(const VeerRow& row, std::ostream* os) { *os << row.name; }
+
 class VeerTest : public WeaponsTest, public testing::WithParamInterface<VeerRow>
 {
 };
@@ -403,6 +418,8 @@ struct BoundsRow
     CVector vel;
     bool stays;
 };
+
+void PrintTo(const BoundsRow& row, std::ostream* os) { *os << row.name; }
 
 class BoundsTest : public test::EnemyTest, public testing::WithParamInterface<BoundsRow>
 {

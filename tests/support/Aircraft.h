@@ -4,6 +4,7 @@
 // on a test::GameWorld. Only weak pointers come back: the world owns them.
 //   auto fighter = test::AddAircraft(test::Kind::Fighter, {0, 500, 600}, {0, 0, -300});
 //   test::ShootAt(fighter.lock()->m_pos);      // a real ray and the box's delegate
+//   auto boss = test::AddBoss<CBossEntity>();  // SetupBoss(0, 0.1), then AddEntity
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "Game/BonusEntity.h"
+#include "Game/BossEntity.h"
+#include "Game/JetBossEntity.h"
 #include "Game/SkyfendWorld.h"
 #include "GraphicsEngine/MathTypes.h"
 #include "support/GameWorld.h"
@@ -40,6 +43,14 @@ std::weak_ptr<CBonusEntity> AddAircraft(Kind kind, const CVector& pos, const CVe
 
 CSkyfendWorld& World();
 
+template <class Boss>
+std::weak_ptr<Boss> AddBoss()
+{
+    auto boss = std::make_shared<Boss>();
+    boss->SetupBoss(0, 0.1f);
+    World().AddEntity(boss);
+    return boss;
+}
 
 // A shot straight down onto point: the ray ends there, so nothing below is
 // hit. Returns how many boxes were reported to their owners.
