@@ -17,8 +17,8 @@ std::shared_ptr<CCollisionNode> CreateHitBox(CEntity& owner, FastDelegate1<Colli
                                              const CVector& pos, const CVector& edges, const std::string& name);
 // Takes the box out of the collision world.
 void RemoveHitBox(const std::shared_ptr<CCollisionNode>& box);
-// For destructors: takes the box out only while it is still listed and the
-// engine and its collision world are still there.
+// For destructors: takes the box out while the engine and its collision
+// world are still there (a box already out stays out).
 void ReleaseHitBox(const std::shared_ptr<CCollisionNode>& box);
 
 // A copy of the model, or an empty node when it cannot be loaded (the mesh

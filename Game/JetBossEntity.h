@@ -19,7 +19,6 @@ public:
 
     void PreInit() override;
     bool Update(float dt) override;
-    bool IsEnemy() const override { return true; }
     void OnCollision(CollisionInfo& info) override;
     void SetupBoss(int unused, float delay) override;
     void Respawn() override;

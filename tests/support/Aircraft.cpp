@@ -103,12 +103,6 @@ std::string TrailTexture(const CTrailEntity& trail)
     return trail.m_quad && trail.m_quad->m_texture ? trail.m_quad->m_texture->GetName() : std::string();
 }
 
-bool InScene(const std::shared_ptr<CSceneNode>& node)
-{
-    const auto& children = RunningEngine().m_scene->m_children;
-    return std::find(children.begin(), children.end(), node) != children.end();
-}
-
 void ExpectNear(const CVector& actual, const CVector& expected, float tolerance)
 {
     EXPECT_NEAR(actual.m_x, expected.m_x, tolerance);

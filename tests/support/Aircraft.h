@@ -68,8 +68,6 @@ std::vector<std::shared_ptr<CTrailEntity>> TrailsWith(const std::string& texture
 std::vector<std::shared_ptr<CMissileEntity>> Missiles();
 // The texture name of a trail's quad ("" without one).
 std::string TrailTexture(const CTrailEntity& trail);
-// True when node is a child of the scene root.
-bool InScene(const std::shared_ptr<CSceneNode>& node);
 
 void ExpectNear(const CVector& actual, const CVector& expected, float tolerance);
 CVector Unit(CVector v);
