@@ -1,11 +1,15 @@
 #include "Game/SkyfendGameEngine.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "Game/GunnerEntity.h"
+#include "Game/InstructionsState.h"
 #include "Game/LevelScript.h"
+#include "Game/PlayMenuState.h"
 #include "Game/SkyfendWorld.h"
+#include "Game/TitleScreenState.h"
 #include "Game/Tuning.h"
 #include "GraphicsEngine/Camera.h"
 #include "GraphicsEngine/MeshManager.h"
@@ -72,6 +76,9 @@ bool CSkyfendGameEngine::Init()
     m_gunner = std::make_shared<CGunnerEntity>();
     m_gunner->Init(CVector(0, 0, 0), CVector(0, 0, 0));
     g_pGameEngine = running;
+    AddGameState(std::make_shared<CTitleScreenState>());
+    AddGameState(std::make_shared<CInstructionsState>());
+    AddGameState(std::make_shared<CPlayMenuState>());
 
     if (!LoadHighScores())
         Logging::ConsoleLog(3, "Could not find high scores data.\n");
@@ -191,4 +198,15 @@ void CSkyfendGameEngine::SetupLevels(int set)
         Logging::ConsoleLog(3, "%s line %d: %s\n", name, warning.line, warning.message.c_str());
     for (auto& level : script.levels)
         m_levels[set].push_back(std::move(level));
+}
+
+CSkyfendGameEngine& RunningSkyfendEngine()
+{
+    auto* engine = dynamic_cast<CSkyfendGameEngine*>(g_pGameEngine);
+    if (!engine) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "The game's screens need the running engine to be the game's (CSkyfendGameEngine)\n");
+        std::abort();
+    }
+    return *engine;
 }

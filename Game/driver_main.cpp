@@ -1,24 +1,54 @@
 #include <SDL_hints.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "Game/Classes/SkyfendMain.h"
+#include "Game/DriverReport.h"
+#include "Platform/Application.h"
 #include "Platform/Clock.h"
 #include "Platform/Driver.h"
 #include "Platform/DriverScript.h"
 #include "Platform/SdlStart.h"
 
-// flakwatch-driver SCRIPT: the game, headless and on a manual clock, run
-// by a script of commands ("-" reads it from standard input).
+namespace {
+int Usage(const char* program)
+{
+    std::fprintf(stderr, "usage: %s [--data DIR] SCRIPT\n", program);
+    return 2;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+}  // namespace
+
+// flakwatch-driver [--data DIR] SCRIPT: the game, headless and on a manual
+// clock, run by a script of commands ("-" reads it from standard input);
+// DIR replaces the resource folder.
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s SCRIPT\n", argc > 0 ? argv[0] : "flakwatch-driver");
-        return 2;
+    const char* program = argc > 0 ? argv[0] : "flakwatch-driver";
+    std::string dataFolder;
+    int next = 1;
+    if (argc > next && std::strcmp(argv[next], "--data") == 0) {
+        if (argc <= next + 1)
+            return Usage(program);
+        dataFolder = argv[next + 1];
+        if (dataFolder.empty() || !IsFolder(dataFolder)) {
+            std::fprintf(stderr, "--data: \"%s\" is not a folder\n", dataFolder.c_str());
+            return 2;
+        }
+        next += 2;
     }
-    const std::string name = argv[1];
+    if (argc != next + 1)
+        return Usage(program);
+    const std::string name = argv[next];
     std::string text;
     std::string readError;
     if (!Platform::ReadDriverScript(name, text, readError)) {
@@ -37,7 +67,11 @@ int main(int argc, char** argv)
     if (!Platform::StartSDL())
         return 1;
     Platform::ManualClock clock;
-    return SkyfendMain(clock, [&](Platform::Shell& shell, Platform::Application& app) {
-        return Platform::RunDriverScript(name, script, clock, shell, app);
-    });
+    const Platform::StateReport report = [](Platform::Application& app) { return DriverStateReport(app.glView()); };
+    return SkyfendMain(
+        clock,
+        [&](Platform::Shell& shell, Platform::Application& app) {
+            return Platform::RunDriverScript(name, script, clock, shell, app, report);
+        },
+        dataFolder);
 }
