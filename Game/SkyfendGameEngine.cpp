@@ -8,6 +8,7 @@
 #include "Game/InstructionsState.h"
 #include "Game/LevelScript.h"
 #include "Game/PlayMenuState.h"
+#include "Game/PlayingState.h"
 #include "Game/SkyfendWorld.h"
 #include "Game/TitleScreenState.h"
 #include "Game/Tuning.h"
@@ -78,6 +79,7 @@ bool CSkyfendGameEngine::Init()
     g_pGameEngine = running;
     AddGameState(std::make_shared<CTitleScreenState>());
     AddGameState(std::make_shared<CInstructionsState>());
+    AddGameState(std::make_shared<CPlayingState>());
     AddGameState(std::make_shared<CPlayMenuState>());
 
     if (!LoadHighScores())
