@@ -80,6 +80,7 @@ bool CSkyfendGameEngine::Init()
     m_gunner = std::make_shared<CGunnerEntity>();
     m_gunner->Init(CVector(0, 0, 0), CVector(0, 0, 0));
     g_pGameEngine = running;
+
     AddGameState(std::make_shared<CTitleScreenState>());
     AddGameState(std::make_shared<CInstructionsState>());
     AddGameState(std::make_shared<CPlayingState>());

@@ -14,6 +14,7 @@
 #include "GraphicsEngine/Sprite.h"
 #include "GraphicsEngine/TextWindow.h"
 #include "GraphicsEngine/Viewport.h"
+#include "SoundEngine/SoundManager.h"
 #include "support/WidgetWorld.h"
 
 namespace {
@@ -76,6 +77,7 @@ TEST(DriverReport, WindowLinesInDrawOrderWithoutHiddenOnes)
 TEST(DriverReport, StateLineKeysInTheirFixedOrder)
 {
     test::ScopedGlobal<CGameEngine*> running(g_pGameEngine, nullptr);
+    test::ScopedGlobal<CSoundManager*> noSound(g_soundManager, nullptr);
     {
         EXPECT_EQ(DriverStateLine(nullptr), "state none\n");
     }
