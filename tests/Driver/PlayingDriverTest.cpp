@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Driver/DriverReports.h"
 #include "Driver/Process.h"
 #include "IPhoneGraphicsEngine/PngDecoder.h"
 #include "support/TestSupport.h"
@@ -21,44 +23,18 @@ namespace fs = std::filesystem;
 // Play (160,125), Training (160,145), START (160,247), each after its fade.
 const char* const kIntoTheMission = "frames 30\ntap 160 125\nframes 40\ntap 160 145\nframes 40\ntap 160 247\nframes 40\n";
 
-struct Report
-{
-    std::string line;
-    std::vector<std::string> windows;
+using test::Report;
+using test::Reports;
 
-    bool Has(const std::string& piece) const { return line.find(piece) != std::string::npos; }
-    // The value of " key=" on the state line.
-    std::string Value(const std::string& key) const
-    {
-        const size_t at = line.find(" " + key + "=");
-        if (at == std::string::npos)
-            return "";
-        const size_t start = at + key.size() + 2;
-        return line.substr(start, line.find(' ', start) - start);
-    }
-    int Int(const std::string& key) const { return std::atoi(Value(key).c_str()); }
-    bool Shows(const std::string& window) const
-    {
-        for (const std::string& w : windows)
-            if (w.find(window) == 0)
-                return true;
-        return false;
-    }
-};
+int Int(const Report& report, const std::string& key) { return std::atoi(report.Value(key).c_str()); }
 
-std::vector<Report> Reports(const std::string& out)
+// A window line that begins so.
+bool Shows(const Report& report, const std::string& window)
 {
-    std::vector<Report> reports;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const size_t state = line.find("state ");
-        if (state != std::string::npos && line.compare(0, 2, "  ") != 0)
-            reports.push_back({line.substr(state), {}});
-        else if (!reports.empty() && line.compare(0, 2, "  ") == 0)
-            reports.back().windows.push_back(line.substr(2));
-    }
-    return reports;
+    for (const std::string& w : report.windows)
+        if (w.rfind(window, 0) == 0)
+            return true;
+    return false;
 }
 
 std::vector<std::string> LinesWith(const std::string& out, const std::string& piece)
@@ -142,14 +118,14 @@ TEST_F(PlayingDriverTest, StartOpensTheMissionWithItsHud)
     ASSERT_EQ(reports.size(), 1u) << result.out;
     const Report& playing = reports[0];
     EXPECT_EQ(playing.line.rfind("state Playing stack=Playing mission=1 ", 0), 0u) << playing.line;
-    EXPECT_EQ(playing.Int("lives"), 3);
+    EXPECT_EQ(Int(playing, "lives"), 3);
     EXPECT_EQ(Count(result.out, "CSoundManager::Play(flakwatch.wav)"), 1);
-    EXPECT_TRUE(playing.Shows("text \"0000000\" 2 0 160 20")) << result.out;
-    EXPECT_TRUE(playing.Shows("button \"\" 266 6 48 48 enabled=1"));
-    EXPECT_TRUE(playing.Shows("sprite \"icon_health.png\" 0 24 32 32"));
-    EXPECT_TRUE(playing.Shows("sprite \"icon_health.png\" 30 24 32 32"));
-    EXPECT_TRUE(playing.Shows("sprite \"icon_health.png\" 60 24 32 32"));
-    EXPECT_FALSE(playing.Shows("sprite \"target.png\"")) << "the crosshair waits for a finger";
+    EXPECT_TRUE(Shows(playing, "text \"0000000\" 2 0 160 20")) << result.out;
+    EXPECT_TRUE(Shows(playing, "button \"\" 266 6 48 48 enabled=1"));
+    EXPECT_TRUE(Shows(playing, "sprite \"icon_health.png\" 0 24 32 32"));
+    EXPECT_TRUE(Shows(playing, "sprite \"icon_health.png\" 30 24 32 32"));
+    EXPECT_TRUE(Shows(playing, "sprite \"icon_health.png\" 60 24 32 32"));
+    EXPECT_FALSE(Shows(playing, "sprite \"target.png\"")) << "the crosshair waits for a finger";
     EXPECT_TRUE(DecodePngFile(Shot("hud.png")));
 }
 
@@ -163,10 +139,10 @@ TEST_F(PlayingDriverTest, ATouchShowsTheCrosshairAndATapMissesOnce)
             "\nstate\ntouch end 100 300\nframes 20\nstate\n");
     const std::vector<Report> reports = Reports(result.out);
     ASSERT_EQ(reports.size(), 2u) << result.out;
-    EXPECT_TRUE(reports[0].Shows("sprite \"target.png\" 68 268 64 64")) << result.out;
-    EXPECT_EQ(reports[0].Int("misses"), 0);
-    EXPECT_EQ(reports[1].Int("misses"), 1);
-    EXPECT_EQ(reports[1].Int("hits"), 0);
+    EXPECT_TRUE(Shows(reports[0], "sprite \"target.png\" 68 268 64 64")) << result.out;
+    EXPECT_EQ(Int(reports[0], "misses"), 0);
+    EXPECT_EQ(Int(reports[1], "misses"), 1);
+    EXPECT_EQ(Int(reports[1], "hits"), 0);
     EXPECT_EQ(Count(result.out, "Collision with box"), 0);
     auto before = DecodePngFile(Shot("before.png"));
     auto touch = DecodePngFile(Shot("touch.png"));
@@ -186,8 +162,8 @@ TEST_F(PlayingDriverTest, HoldingOnABomberHitsItTheSameWayEveryRun)
     const test::ProcessResult second = Run(script);
     const std::vector<Report> reports = Reports(first.out);
     ASSERT_EQ(reports.size(), 1u) << first.out;
-    EXPECT_GE(reports[0].Int("hits"), 1) << reports[0].line;
-    EXPECT_GE(reports[0].Int("longest"), 1) << reports[0].line;
+    EXPECT_GE(Int(reports[0], "hits"), 1) << reports[0].line;
+    EXPECT_GE(Int(reports[0], "longest"), 1) << reports[0].line;
     EXPECT_GE(Count(first.out, "Collision with box Plane"), 1);
     const std::vector<Report> again = Reports(second.out);
     ASSERT_EQ(again.size(), 1u);
@@ -211,8 +187,8 @@ TEST_F(PlayingDriverTest, ATiltedViewShootsPastTheBomber)
     const float c = 5.0f * std::cos(40.0f * 3.14159265f / 180.0f);
     EXPECT_NEAR(std::fabs(x) + std::fabs(z), s, 0.05f) << aim;
     EXPECT_NEAR(y, c, 0.05f) << aim;
-    EXPECT_EQ(reports[0].Int("hits"), 0) << reports[0].line;
-    EXPECT_GE(reports[0].Int("misses"), 30) << reports[0].line;
+    EXPECT_EQ(Int(reports[0], "hits"), 0) << reports[0].line;
+    EXPECT_GE(Int(reports[0], "misses"), 30) << reports[0].line;
 }
 
 TEST_F(PlayingDriverTest, AnAnnouncementTypesOutAndGoes)
