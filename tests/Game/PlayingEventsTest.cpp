@@ -263,12 +263,18 @@ TEST(PlayingEvents, BossesJoinTheWorldWaiting)
 TEST(PlayingEvents, EveryKindOfLineSpawnsItsEnemies)
 {
     test::PlayingWorld play;
-    for (kLevelEvent type : {kSpawnICBM, kSpawnMirv, kSpawnBomber, kSpawnFighter, kSpawnSquadron})
+    for (kLevelEvent type :
+         {kSpawnICBM, kSpawnMirv, kSpawnBomber, kSpawnFighter, kSpawnSquadron, kSpawnBoss, kSpawnJetBoss})
         play.AddEvent(1, Line(type, 0.1f, 0, 0.0f));
     play.Enter();
     play.Frames(7);
     EXPECT_EQ(play.World().m_missiles.size(), 2u);
     EXPECT_EQ(play.World().m_bonuses.size(), 5u);
+    auto bosses = Entities<CBossEntity>(play.World().m_bosses);
+    ASSERT_EQ(bosses.size(), 2u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<CJetBossEntity>(bosses[1]));
+    for (const auto& boss : bosses)
+        EXPECT_GT(boss->m_respawnTimer, 0.0f) << "still waiting for its first pass";
 }
 
 }  // namespace
