@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "Game/GameOverState.h"
 #include "Game/GunnerEntity.h"
@@ -105,8 +108,7 @@ bool CSkyfendGameEngine::Init()
     if (g_soundManager)
         for (const char* sound : kPreloadSounds)
             g_soundManager->Load(sound);
-    for (const char* texture : kPreloadTextures)
-        g_textureManager.FindTexture(texture);
+    g_textureManager.Preload({std::begin(kPreloadTextures), std::end(kPreloadTextures)});
 
     for (const char* name : kExplosionTextures)
         m_explosionTextures.push_back(name);

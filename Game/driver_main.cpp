@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "Game/Classes/SkyfendMain.h"
@@ -12,11 +13,12 @@
 #include "Platform/Driver.h"
 #include "Platform/DriverScript.h"
 #include "Platform/SdlStart.h"
+#include "Platform/TimeDemo.h"
 
 namespace {
 int Usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s [--data DIR] SCRIPT\n", program);
+    std::fprintf(stderr, "usage: %s [--data DIR] [--timedemo TABLE.md] SCRIPT\n", program);
     return 2;
 }
 
@@ -27,22 +29,31 @@ bool IsFolder(const std::string& path)
 }
 }  // namespace
 
-// flakwatch-driver [--data DIR] SCRIPT: the game, headless and on a manual
-// clock, run by a script of commands ("-" reads it from standard input);
-// DIR replaces the resource folder.
+// flakwatch-driver [--data DIR] [--timedemo TABLE.md] SCRIPT: the game,
+// headless and on a manual clock, run by a script of commands ("-" reads it
+// from standard input); DIR replaces the resource folder; with --timedemo
+// every frame is timed and the table written at the end.
 int main(int argc, char** argv)
 {
+    const double launchStart = Platform::TimeDemo::Now();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const char* program = argc > 0 ? argv[0] : "flakwatch-driver";
     std::string dataFolder;
+    std::string tablePath;
     int next = 1;
-    if (argc > next && std::strcmp(argv[next], "--data") == 0) {
-        if (argc <= next + 1)
+    while (argc > next + 1 && argv[next][0] == '-' && argv[next][1] == '-') {
+        const std::string option = argv[next];
+        const std::string value = argv[next + 1];
+        if (option == "--data" && dataFolder.empty()) {
+            if (value.empty() || !IsFolder(value)) {
+                std::fprintf(stderr, "--data: \"%s\" is not a folder\n", value.c_str());
+                return 2;
+            }
+            dataFolder = value;
+        } else if (option == "--timedemo" && tablePath.empty() && !value.empty()) {
+            tablePath = value;
+        } else {
             return Usage(program);
-        dataFolder = argv[next + 1];
-        if (dataFolder.empty() || !IsFolder(dataFolder)) {
-            std::fprintf(stderr, "--data: \"%s\" is not a folder\n", dataFolder.c_str());
-            return 2;
         }
         next += 2;
     }
@@ -67,11 +78,17 @@ int main(int argc, char** argv)
     if (!Platform::StartSDL())
         return 1;
     Platform::ManualClock clock;
+    std::optional<Platform::TimeDemo> timeDemo;
+    if (!tablePath.empty())
+        timeDemo.emplace(launchStart);
     const Platform::StateReport report = [](Platform::Application& app) { return DriverStateReport(app.glView()); };
-    return SkyfendMain(
+    const int status = SkyfendMain(
         clock,
         [&](Platform::Shell& shell, Platform::Application& app) {
-            return Platform::RunDriverScript(name, script, clock, shell, app, report);
+            return Platform::RunDriverScript(name, script, clock, shell, app, report, timeDemo ? &*timeDemo : nullptr);
         },
         dataFolder);
+    if (timeDemo && !timeDemo->Write(tablePath))
+        return status == 0 ? 1 : status;
+    return status;
 }
