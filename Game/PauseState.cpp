@@ -10,15 +10,6 @@
 namespace {
 constexpr int kLabelSize = 28;
 constexpr float kLabelTop = 12;
-
-void TearDownButton(const std::shared_ptr<CButton>& button, FastDelegate4 onPressed)
-{
-    if (!button)
-        return;
-    button->DeInit();
-    button->Unsubscribe("Pressed", onPressed);
-    DetachMenuWidget(button);
-}
 }  // namespace
 
 CPauseState::CPauseState() : CGameState("Pause") {}

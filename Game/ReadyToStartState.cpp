@@ -59,22 +59,6 @@ void BuildButton(std::shared_ptr<CButton>& member, float y, const char* label, F
     button.Init();
 }
 
-void TearDownText(const std::shared_ptr<CTextWindow>& text)
-{
-    if (!text)
-        return;
-    text->DeInit();
-    DetachMenuWidget(text);
-}
-
-void TearDownButton(const std::shared_ptr<CButton>& button, FastDelegate4 onPressed)
-{
-    if (!button)
-        return;
-    button->DeInit();
-    button->Unsubscribe("Pressed", onPressed);
-    DetachMenuWidget(button);
-}
 }  // namespace
 
 CReadyToStartState::CReadyToStartState() : CGameState("ReadyToStart") {}
@@ -156,8 +140,7 @@ bool CReadyToStartState::OnLeave(bool)
     game.Unsubscribe("TouchMove", MakeDelegate<&CReadyToStartState::OnTouchMove>(this));
     game.Unsubscribe("FadeInComplete", MakeDelegate<&CReadyToStartState::OnFadeInComplete>(this));
     game.Unsubscribe("FadeOutComplete", MakeDelegate<&CReadyToStartState::OnFadeOutComplete>(this));
-    TearDownText(m_titleText);
-    TearDownText(m_subtitleText);
+    TearDownMenu({m_titleText, m_subtitleText});
     TearDownButton(m_startButton, MakeDelegate<&CReadyToStartState::OnStartPressed>(this));
     TearDownButton(m_calibrateButton, MakeDelegate<&CReadyToStartState::OnCalibratePressed>(this));
     return true;
