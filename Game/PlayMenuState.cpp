@@ -1,6 +1,7 @@
 #include "Game/PlayMenuState.h"
 
 #include "Game/MenuWidgets.h"
+#include "Game/RunningGame.h"
 #include "Game/SkyfendGameEngine.h"
 #include "Game/Tuning.h"
 #include "GameEngine/StateMachine.h"
@@ -30,7 +31,7 @@ bool CPlayMenuState::OnEnter(bool)
                        MakeDelegate<&CPlayMenuState::OnFadeOutComplete>(this));
     MenuBackground(m_background, "MenuBackgroundAlt2.png");
 
-    const int unlocked = RunningSkyfendEngine().m_difficultyUnlocked;
+    const int unlocked = RunningEngine().m_difficultyUnlocked;
     MenuButton(m_trainingButton, 120, "Training", kLabelSize, kLabelTop,
                MakeDelegate<&CPlayMenuState::OnTrainingPressed>(this));
     MenuButton(m_normalButton, 220, "Normal", kLabelSize, kLabelTop,
@@ -68,7 +69,7 @@ void CPlayMenuState::OnFadeOutComplete(const std::string&, int, int, void*)
 // The values are set at the press, before the fade.
 void CPlayMenuState::Start(int difficulty, int mission)
 {
-    CSkyfendGameEngine& game = RunningSkyfendEngine();
+    CSkyfendGameEngine& game = RunningEngine();
     game.m_difficulty = difficulty;
     game.m_curMission = mission;
     MenuFadeOut();

@@ -1,7 +1,6 @@
 #include "Game/SkyfendGameEngine.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -209,15 +208,4 @@ void CSkyfendGameEngine::SetupLevels(int set)
         Logging::ConsoleLog(3, "%s line %d: %s\n", name, warning.line, warning.message.c_str());
     for (auto& level : script.levels)
         m_levels[set].push_back(std::move(level));
-}
-
-CSkyfendGameEngine& RunningSkyfendEngine()
-{
-    auto* engine = dynamic_cast<CSkyfendGameEngine*>(g_pGameEngine);
-    if (!engine) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "The game's screens need the running engine to be the game's (CSkyfendGameEngine)\n");
-        std::abort();
-    }
-    return *engine;
 }

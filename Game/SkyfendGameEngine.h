@@ -101,7 +101,3 @@ public:
 };
 
 extern CSkyfendGameEngine g_skyfendGameEngine;
-
-// The running engine as the game's engine; stops the program when the
-// running engine is missing or is not the game's.
-CSkyfendGameEngine& RunningSkyfendEngine();

@@ -1,9 +1,7 @@
 #include "Game/TitleScreenState.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "Game/MenuWidgets.h"
+#include "Game/RunningGame.h"
 #include "Game/SkyfendGameEngine.h"
 #include "Game/SkyfendWorld.h"
 #include "GameEngine/StateMachine.h"
@@ -21,13 +19,8 @@ CTitleScreenState::~CTitleScreenState() = default;
 
 bool CTitleScreenState::OnEnter(bool)
 {
-    CSkyfendGameEngine& game = RunningSkyfendEngine();
-    if (!game.m_world) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "The title screen needs the game's world (CSkyfendGameEngine::m_world), made by Init\n");
-        std::abort();
-    }
-    game.m_world->Init();
+    CSkyfendGameEngine& game = RunningEngine();
+    RunningWorld().Init();
 
     // A new game; the difficulty, options, unlock level and scores stay.
     game.m_curMission = 1;

@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -41,24 +40,22 @@ int main(int argc, char** argv)
     std::string dataFolder;
     std::string tablePath;
     int next = 1;
-    while (argc > next + 1 && argv[next][0] == '-' && argv[next][1] == '-') {
+    while (next + 1 < argc) {
         const std::string option = argv[next];
-        const std::string value = argv[next + 1];
-        if (option == "--data" && dataFolder.empty()) {
-            if (value.empty() || !IsFolder(value)) {
-                std::fprintf(stderr, "--data: \"%s\" is not a folder\n", value.c_str());
-                return 2;
-            }
-            dataFolder = value;
-        } else if (option == "--timedemo" && tablePath.empty() && !value.empty()) {
-            tablePath = value;
-        } else {
+        std::string& value = option == "--data" ? dataFolder : tablePath;
+        if ((option != "--data" && option != "--timedemo") || !value.empty())
+            break;
+        value = argv[next + 1];
+        if (value.empty())
             return Usage(program);
-        }
         next += 2;
     }
     if (argc != next + 1)
         return Usage(program);
+    if (!dataFolder.empty() && !IsFolder(dataFolder)) {
+        std::fprintf(stderr, "--data: \"%s\" is not a folder\n", dataFolder.c_str());
+        return 2;
+    }
     const std::string name = argv[next];
     std::string text;
     std::string readError;

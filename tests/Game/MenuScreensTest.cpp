@@ -473,7 +473,7 @@ TEST(TitleScreenDeathTest, AMissingWorldStopsWithAMessageNamingIt)
 {
     test::MenuWorld world;
     world.Game().m_world.reset();
-    EXPECT_DEATH(world.Frame(), "The title screen needs the game's world \\(CSkyfendGameEngine::m_world\\)");
+    EXPECT_DEATH(world.Frame(), "The running game has no world");
 }
 
 }  // namespace

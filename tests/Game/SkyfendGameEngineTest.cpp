@@ -303,10 +303,3 @@ TEST_F(SkyfendEngineTest, LevelSetOutsideTheTableReadsNothing)
     EXPECT_EQ(m_engine->GetNumLevels(), 0);
     EXPECT_NE(log.Text().find("No level set 2"), std::string::npos);
 }
-
-TEST(RunningSkyfendEngineDeathTest, AnotherEngineStopsWithAMessage)
-{
-    CGameEngine plain;
-    test::ScopedGlobal<CGameEngine*> running(g_pGameEngine, &plain);
-    EXPECT_DEATH(RunningSkyfendEngine(), "need the running engine to be the game's");
-}
