@@ -80,7 +80,7 @@ void CPlayingState::UpdateGun(float dt)
 
 void CPlayingState::Fire()
 {
-    CSkyfendGameEngine& game = RunningSkyfendEngine();
+    CSkyfendGameEngine& game = RunningEngine();
     const float windowY = kScreenHeight - m_touchPos.m_y;
     CVector nearPoint;
     CVector farPoint;
