@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "Game/RunningGame.h"
 #include "Game/SkyfendGameEngine.h"
+#include "Game/Tuning.h"
 #include "GameEngine/GameState.h"
 #include "GraphicsEngine/MathTypes.h"
 
@@ -13,6 +15,7 @@ class CLevel;
 class CSoundInstance;
 class CSprite;
 class CTextWindow;
+class CWindow;
 class CTypedMessage;
 
 // "Playing": the screen on which a mission is flown. It runs the level
@@ -74,14 +77,19 @@ public:
     std::shared_ptr<CButton> m_pauseButton;
     CLevel* m_level = nullptr;
     bool m_bossFinale = false;
-    // Announcements on the root window, taken down on a real exit.
-    std::vector<std::weak_ptr<CTypedMessage>> m_messages;
+    // Announcements and unlock panels on the root window, taken down on a
+    // real exit.
+    std::vector<std::weak_ptr<CWindow>> m_messages;
     // One "Pause" request per covering: further presses in the same gap
     // between frames are ignored until the screen is entered again.
     bool m_pauseRequested = false;
 
+    // Whole percent of hitting shots, 0 when none was fired.
+    static int AccuracyPercent(int hits, int misses);
+    void AnnounceUnlock(int level);
+    bool BossDying() const;
+
 private:
-    // Mission endings, filled in with the win and loss rules.
     void CheckWin();
     // True when the countdown ran out and requested the next screen.
     bool RunClosingCountdown(float dt);
