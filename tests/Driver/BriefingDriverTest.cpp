@@ -10,6 +10,7 @@
 
 #include "Driver/DriverReports.h"
 #include "Driver/Process.h"
+#include "Utility/FlexFile.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -58,6 +59,18 @@ protected:
         EXPECT_TRUE(result.exited) << result.err;
         EXPECT_EQ(result.status, 0) << result.err;
         return test::Reports(result.out);
+    }
+
+    // The whole run, for tests that read more than the reports.
+    test::ProcessResult RunFull(const std::string& script)
+    {
+        EXPECT_TRUE(test::WriteFile(m_dir.File("script.txt"), script));
+        test::ProcessResult result =
+            test::RunProcess({m_driver, "--data", m_data.string(), m_dir.File("script.txt")},
+                             {{"XDG_DATA_HOME", m_dir.File("docs")}}, m_dir.Path(), "", 280);
+        EXPECT_TRUE(result.exited) << result.err;
+        EXPECT_EQ(result.status, 0) << result.err;
+        return result;
     }
 
     std::string Shot(const std::string& name) { return m_dir.File(name); }
@@ -140,3 +153,126 @@ TEST_F(BriefingDriverTest, PauseButtonsActOncePerGap)
 }
 
 }  // namespace
+
+namespace {
+
+const char kStartTwice[] = "touch begin 160 247\ntouch end 160 247\ntouch begin 160 247\ntouch end 160 247\n";
+
+// One report per frame, with a screenshot after the given frame.
+std::string ReportFrames(int frames, int shotAfter = -1, const std::string& shot = "")
+{
+    std::string script;
+    for (int i = 0; i < frames; ++i) {
+        script += "frames 1\nstate\n";
+        if (i == shotAfter)
+            script += "screenshot " + shot + "\n";
+    }
+    return script;
+}
+
+int FirstShowing(const std::vector<Report>& reports, const std::string& window, size_t from = 0)
+{
+    for (size_t i = from; i < reports.size(); ++i)
+        for (const std::string& w : reports[i].windows)
+            if (w.find(window) != std::string::npos)
+                return static_cast<int>(i);
+    return -1;
+}
+
+int FirstOn(const std::vector<Report>& reports, const std::string& prefix, size_t from = 0)
+{
+    for (size_t i = from; i < reports.size(); ++i)
+        if (reports[i].line.rfind(prefix, 0) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::string OptionValue(const std::string& file, const std::string& key)
+{
+    CFlexFile options;
+    std::string value;
+    if (options.Load(file))
+        options.GetValue(key, value);
+    return value;
+}
+
+int Count(const std::string& out, const std::string& piece)
+{
+    int count = 0;
+    for (size_t at = out.find(piece); at != std::string::npos; at = out.find(piece, at + 1))
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST_F(BriefingDriverTest, AWonTrainingMissionUnlocksNormalAndLeadsToTheNextBriefing)
+{
+    ASSERT_FALSE(m_driver.empty());
+    const test::ProcessResult result =
+        RunFull(std::string(kToTrainingBriefing) + kStartTwice + ReportFrames(960, 90, Shot("allclear.png")));
+    EXPECT_EQ(Count(result.out, "CSoundManager::Play(flakwatch.wav)"), 1) << "one START acted";
+    const std::vector<Report> reports = test::Reports(result.out);
+    ASSERT_EQ(reports.size(), 960u);
+
+    const int won = FirstShowing(reports, "text \"ALL CLEAR!\" 0 120 320 60");
+    ASSERT_GT(won, 0) << result.out.substr(0, 4000);
+    const Report& clear = reports[static_cast<size_t>(won)];
+    EXPECT_EQ(clear.Count("text \"Accuracy: 0 pct\" 0 260 320 60"), 1) << clear.line;
+    EXPECT_EQ(clear.Count("text \"Longest Streak: 0\" 0 330 320 60"), 1);
+    EXPECT_EQ(clear.Count("sprite \"MenuBackgroundAlt2.png\" 30 40 260 220"), 1);
+    EXPECT_EQ(clear.Count("text \"Normal\\nDifficulty:\\n\\nUnlocked!\" 40 60 240 190"), 1);
+    EXPECT_EQ(OptionValue(m_dir.File("docs/flakwatch/options.flx"), "DifficultyUnlocked"), "1");
+
+    int floor = -1;
+    for (size_t i = static_cast<size_t>(won); i < reports.size(); ++i)
+        if (reports[i].Has(" timescale=0.700 ")) {
+            floor = static_cast<int>(i);
+            break;
+        }
+    EXPECT_NEAR(floor - won, 86, 1) << reports[static_cast<size_t>(won)].line;
+
+    const int next = FirstOn(reports, "state ReadyToStart", static_cast<size_t>(won));
+    ASSERT_GT(next, 0);
+    EXPECT_NEAR(next - won, 839, 1);
+    EXPECT_TRUE(reports[static_cast<size_t>(next)].Has(" mission=2 ")) << reports[static_cast<size_t>(next)].line;
+    EXPECT_TRUE(reports[static_cast<size_t>(next)].Has(" timescale=1.000 "));
+    EXPECT_EQ(FirstShowing(reports, "Unlocked!", static_cast<size_t>(next)), -1) << "no panel over the briefing";
+    EXPECT_TRUE(std::filesystem::exists(Shot("allclear.png")));
+}
+
+TEST_F(BriefingDriverTest, ALostTrainingMissionIsTriedAgain)
+{
+    // With the default seed the third missile lands about 390 frames after resuming.
+    constexpr int kTryAgainShot = 450;
+    ASSERT_FALSE(m_driver.empty());
+    // Win the first drill, START the second, pause at 2 s twice in one gap.
+    const std::string script = std::string(kToTrainingBriefing) + kStartTwice + "frames 900\nstate\n" + kStartTwice +
+                               "frames 120\n"
+                               "touch begin 290 30\ntouch end 290 30\ntouch begin 290 30\ntouch end 290 30\n"
+                               "frames 1\nstate\nframes 300\nstate\n"
+                               "touch begin 160 145\ntouch end 160 145\ntouch begin 160 145\ntouch end 160 145\n" +
+                               ReportFrames(2400, kTryAgainShot, Shot("tryagain.png"));
+    const test::ProcessResult result = RunFull(script);
+    const std::vector<Report> reports = test::Reports(result.out);
+    ASSERT_GE(reports.size(), 4u);
+    EXPECT_EQ(reports[0].line.rfind("state ReadyToStart stack=ReadyToStart mission=2 ", 0), 0u) << reports[0].line;
+    EXPECT_EQ(reports[1].line.rfind("state Pause stack=Pause,Playing ", 0), 0u) << reports[1].line;
+    EXPECT_EQ(reports[2].line.rfind("state Pause stack=Pause,Playing ", 0), 0u) << reports[2].line;
+    EXPECT_TRUE(reports[2].Has(" lives=3 ")) << reports[2].line;
+    EXPECT_EQ(reports[3].line.rfind("state Playing stack=Playing ", 0), 0u) << reports[3].line;
+    EXPECT_EQ(Count(result.out, "CSoundManager::Play(WarSounds22Mono.wav)"), 2);
+    EXPECT_EQ(Count(result.out, "CSoundManager::Play(flakwatch.wav)"), 2) << "no siren on resuming";
+
+    const int lost = FirstShowing(reports, "text \"Try Again.\" 20 140 280 60", 3);
+    ASSERT_GT(lost, 0);
+    const int next = FirstOn(reports, "state ReadyToStart", static_cast<size_t>(lost));
+    ASSERT_GT(next, 0);
+    EXPECT_NEAR(next - lost, 412, 1);
+    // The script's four reports come first; the shot must show the message.
+    EXPECT_LT(lost, kTryAgainShot + 4);
+    EXPECT_GT(next, kTryAgainShot + 4);
+    EXPECT_TRUE(std::filesystem::exists(Shot("tryagain.png")));
+    EXPECT_TRUE(reports[static_cast<size_t>(next)].Has(" mission=2 ")) << reports[static_cast<size_t>(next)].line;
+    EXPECT_EQ(FirstShowing(reports, "STAY", static_cast<size_t>(next)), -1) << "no announcement left";
+}
