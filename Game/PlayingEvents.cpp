@@ -7,6 +7,7 @@
 #include "Game/Level.h"
 #include "Game/MissileEntity.h"
 #include "Game/PlayingState.h"
+#include "Game/RunningGame.h"
 #include "Game/SkyfendWorld.h"
 #include "Game/Tuning.h"
 #include "Game/TypedMessage.h"
@@ -62,7 +63,7 @@ void CPlayingState::OnSpawnBoss(const std::string&, int, int, void* data)
 {
     auto boss = std::make_shared<CBossEntity>();
     boss->SetupBoss(0, 0.1f);
-    RunningSkyfendEngine().m_world->AddEntity(boss);
+    RunningEngine().m_world->AddEntity(boss);
     m_level->OnProcessedEvent(Event(data));
 }
 
@@ -70,7 +71,7 @@ void CPlayingState::OnSpawnJetBoss(const std::string&, int, int, void* data)
 {
     auto boss = std::make_shared<CJetBossEntity>();
     boss->SetupBoss(0, 0.1f);
-    RunningSkyfendEngine().m_world->AddEntity(boss);
+    RunningEngine().m_world->AddEntity(boss);
     m_level->OnProcessedEvent(Event(data));
 }
 
@@ -88,7 +89,7 @@ void CPlayingState::OnWin(const std::string&, int, int, void*) { m_winEvent = tr
 
 void CPlayingState::SpawnMissile(bool mirv)
 {
-    CSkyfendGameEngine& game = RunningSkyfendEngine();
+    CSkyfendGameEngine& game = RunningEngine();
     const int difficulty = game.m_difficulty;
     static constexpr int MISSILE_ENDING_EXTENT = 20;
 
@@ -114,7 +115,7 @@ void CPlayingState::SpawnMissile(bool mirv)
 
 void CPlayingState::SpawnBonus(bool bomber, int count)
 {
-    CSkyfendGameEngine& game = RunningSkyfendEngine();
+    CSkyfendGameEngine& game = RunningEngine();
     const int difficulty = game.m_difficulty;
     const bool veer = Random::Next() % 2 == 0;
     int angle = Random::Next() % 360;
@@ -170,7 +171,7 @@ void CPlayingState::SpawnBonus(bool bomber, int count)
 void CPlayingState::DisplayMessage(const std::string& message, float seconds)
 {
     auto typed = std::make_shared<CTypedMessage>();
-    RunningSkyfendEngine().m_window->AddWindow(typed);
+    RunningEngine().m_window->AddWindow(typed);
     typed->Init(message, kMessageBounds, seconds);
     std::erase_if(m_messages, [](const std::weak_ptr<CTypedMessage>& m) { return m.expired(); });
     m_messages.push_back(typed);

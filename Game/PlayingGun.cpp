@@ -1,6 +1,7 @@
 // The playing screen's gun: touches, the shot countdown and the hit-scan ray.
 #include "Collision/CollisionWorld.h"
 #include "Game/PlayingState.h"
+#include "Game/RunningGame.h"
 #include "Game/SkyfendWorld.h"
 #include "Game/TracerEntity.h"
 #include "GraphicsEngine/Sprite.h"
@@ -80,7 +81,7 @@ void CPlayingState::UpdateGun(float dt)
 
 void CPlayingState::Fire()
 {
-    CSkyfendGameEngine& game = RunningSkyfendEngine();
+    CSkyfendGameEngine& game = RunningEngine();
     const float windowY = kScreenHeight - m_touchPos.m_y;
     CVector nearPoint;
     CVector farPoint;

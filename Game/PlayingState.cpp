@@ -5,6 +5,7 @@
 #include "Collision/CollisionWorld.h"
 #include "Game/GunnerEntity.h"
 #include "Game/Level.h"
+#include "Game/RunningGame.h"
 #include "Game/SkyfendWorld.h"
 #include "Game/TypedMessage.h"
 #include "GameEngine/StateMachine.h"
@@ -44,7 +45,7 @@ CPlayingState::~CPlayingState() = default;
 
 bool CPlayingState::OnEnter(bool resumed)
 {
-    CSkyfendGameEngine& game = RunningSkyfendEngine();
+    CSkyfendGameEngine& game = RunningEngine();
     m_pauseRequested = false;
     BuildPauseButton();
     game.Subscribe("TouchStart", MakeDelegate<&CPlayingState::OnTouchStart>(this));
@@ -87,7 +88,7 @@ bool CPlayingState::OnEnter(bool resumed)
 
 void CPlayingState::BuildPauseButton()
 {
-    CSkyfendGameEngine& game = RunningSkyfendEngine();
+    CSkyfendGameEngine& game = RunningEngine();
     Detach(m_pauseButton);
     m_pauseButton = std::make_shared<CButton>();
     game.m_window->AddWindow(m_pauseButton);
@@ -100,7 +101,7 @@ void CPlayingState::BuildPauseButton()
 
 void CPlayingState::BuildHud()
 {
-    const std::shared_ptr<CWindow>& root = RunningSkyfendEngine().m_window;
+    const std::shared_ptr<CWindow>& root = RunningEngine().m_window;
 
     Detach(m_crosshair);
     m_crosshair = std::make_shared<CSprite>(0.0f, 0.0f);
@@ -164,7 +165,7 @@ void CPlayingState::SubscribeLevel(bool subscribe)
 
 bool CPlayingState::OnLeave(bool paused)
 {
-    CSkyfendGameEngine& game = RunningSkyfendEngine();
+    CSkyfendGameEngine& game = RunningEngine();
     m_touching = false;
     StopIfLive(m_gunSound);
     StopIfLive(m_music);
@@ -185,7 +186,7 @@ bool CPlayingState::OnLeave(bool paused)
 
 void CPlayingState::TearDownMission()
 {
-    CSkyfendGameEngine& game = RunningSkyfendEngine();
+    CSkyfendGameEngine& game = RunningEngine();
     if (m_level)
         m_level->DeInit();
     const std::shared_ptr<CWindow>& root = game.m_window;
@@ -221,7 +222,7 @@ bool CPlayingState::OnUpdate(float dt)
 {
     if (!m_level)
         return true;
-    CSkyfendGameEngine& game = RunningSkyfendEngine();
+    CSkyfendGameEngine& game = RunningEngine();
     if (!m_missionComplete && !m_winEvent)
         m_level->Update(dt);
     if (m_winEvent && !m_missionComplete)
@@ -248,7 +249,7 @@ bool CPlayingState::OnUpdate(float dt)
 
 void CPlayingState::UpdateScoreLine(float dt)
 {
-    CSkyfendGameEngine& game = RunningSkyfendEngine();
+    CSkyfendGameEngine& game = RunningEngine();
     const int score = game.m_score;
     const int streak = game.m_streak;
     if (static_cast<int>(m_displayedScore) == score && streak == m_streakShown)
