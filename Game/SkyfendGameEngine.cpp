@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "Game/GunnerEntity.h"
 #include "Game/LevelScript.h"
@@ -89,8 +92,7 @@ bool CSkyfendGameEngine::Init()
     if (g_soundManager)
         for (const char* sound : kPreloadSounds)
             g_soundManager->Load(sound);
-    for (const char* texture : kPreloadTextures)
-        g_textureManager.FindTexture(texture);
+    g_textureManager.Preload({std::begin(kPreloadTextures), std::end(kPreloadTextures)});
 
     for (const char* name : kExplosionTextures)
         m_explosionTextures.push_back(name);

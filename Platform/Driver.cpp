@@ -1,5 +1,6 @@
 #include "Platform/Driver.h"
 
+#include <GLES/gl.h>
 #include <SDL_events.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "Platform/HangUp.h"
 #include "Platform/PngFile.h"
 #include "Platform/Shell.h"
+#include "Platform/TimeDemo.h"
 #include "SoundEngine/SoundManager.h"
 #include "Utility/Random.h"
 
@@ -24,8 +26,8 @@ using Kind = DriverCommand::Kind;
 class ScriptRunner
 {
 public:
-    ScriptRunner(const std::string& name, ManualClock& clock, Shell& shell, Application& app)
-        : m_name(name), m_clock(clock), m_shell(shell), m_app(app)
+    ScriptRunner(const std::string& name, ManualClock& clock, Shell& shell, Application& app, TimeDemo* timeDemo)
+        : m_name(name), m_clock(clock), m_shell(shell), m_app(app), m_timeDemo(timeDemo)
     {
     }
 
@@ -87,7 +89,16 @@ private:
     {
         m_clock.Advance(View().animationInterval());
         m_shell.DeliverReadings();
+        if (!m_timeDemo) {
+            View().drawView();
+            return !QuitRequested();
+        }
+        const double start = TimeDemo::Now();
         View().drawView();
+        glFinish();
+        const double end = TimeDemo::Now();
+        std::shared_ptr<CGameState> state = g_pGameEngine ? g_pGameEngine->CurrentState() : nullptr;
+        m_timeDemo->AddFrame(start, end, state && state->m_name == "Playing");
         return !QuitRequested();
     }
 
@@ -140,14 +151,15 @@ private:
     ManualClock& m_clock;
     Shell& m_shell;
     Application& m_app;
+    TimeDemo* m_timeDemo;
     int m_status = 0;
 };
 }  // namespace
 
 int RunDriverScript(const std::string& name, const DriverScript& script, ManualClock& clock, Shell& shell,
-                    Application& app)
+                    Application& app, TimeDemo* timeDemo)
 {
-    ScriptRunner runner(name, clock, shell, app);
+    ScriptRunner runner(name, clock, shell, app, timeDemo);
     for (const DriverCommand& command : script.commands)
         if (!runner.Run(command))
             return runner.Status();

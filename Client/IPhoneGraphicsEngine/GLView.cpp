@@ -158,7 +158,10 @@ void GLView::drawView()
             if (viewport->m_skyNode)
                 viewport->m_skyNode->Draw(viewport, true);
             viewport->ClearDrawList();
-            scene->QueueNodes(viewport);
+            {
+                IPhoneViewport::DepthPass depths(*viewport);
+                scene->QueueNodes(viewport);
+            }
             viewport->DrawDrawList();
         }
     }

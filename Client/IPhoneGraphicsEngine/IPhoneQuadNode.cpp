@@ -8,6 +8,34 @@
 const unsigned char IPhoneQuadNode::indexBuffer[6] = {0, 1, 2, 1, 3, 2};
 const float IPhoneQuadNode::vertexBuffer[4 * 3] = {0, -1, 1, 0, 1, 1, 0, -1, -1, 0, 1, -1};
 
+void IPhoneQuadNode::TexCoords(float out[8]) const
+{
+    const float maxS = m_texture->GetMaxS();
+    const float maxT = m_texture->GetMaxT();
+    float s0 = 0.0f, t0 = 0.0f, s1 = maxS, t1 = maxT;
+    if (m_animated) {
+        const int f = CurrentFrame();
+        const int col = f % m_uvCols;
+        const int row = f / m_uvCols;
+        s0 = maxS * col / m_uvCols;
+        t0 = maxT * row / m_uvRows;
+        s1 = s0 + maxS / m_uvCols;
+        t1 = t0 + maxT / m_uvRows;
+    }
+    const float table[4 * 2] = {s0, t1, s1, t1, s0, t0, s1, t0};
+    for (int i = 0; i < 8; ++i)
+        out[i] = table[i];
+}
+
+const float* IPhoneQuadNode::LastTexCoords(const float uvs[8])
+{
+    // Static, so the array GL keeps pointing at never dangles.
+    static GLfloat last[4 * 2];
+    for (int i = 0; i < 8; ++i)
+        last[i] = uvs[i];
+    return last;
+}
+
 void IPhoneQuadNode::Draw(CViewport* viewport, bool drawChildren)
 {
     CSceneNode::Draw(viewport, drawChildren);
@@ -28,27 +56,12 @@ void IPhoneQuadNode::Draw(CViewport* viewport, bool drawChildren)
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
 
-    // Static, so the array GL keeps pointing at never dangles.
-    static GLfloat uvs[4 * 2];
     if (m_texture) {
         glEnable(GL_TEXTURE_2D);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        const float maxS = m_texture->GetMaxS();
-        const float maxT = m_texture->GetMaxT();
-        float s0 = 0.0f, t0 = 0.0f, s1 = maxS, t1 = maxT;
-        if (m_animated) {
-            const int f = CurrentFrame();
-            const int col = f % m_uvCols;
-            const int row = f / m_uvCols;
-            s0 = maxS * col / m_uvCols;
-            t0 = maxT * row / m_uvRows;
-            s1 = s0 + maxS / m_uvCols;
-            t1 = t0 + maxT / m_uvRows;
-        }
-        const GLfloat table[4 * 2] = {s0, t1, s1, t1, s0, t0, s1, t0};
-        for (int i = 0; i < 8; ++i)
-            uvs[i] = table[i];
-        glTexCoordPointer(2, GL_FLOAT, 0, uvs);
+        GLfloat uvs[8];
+        TexCoords(uvs);
+        glTexCoordPointer(2, GL_FLOAT, 0, LastTexCoords(uvs));
         glBindTexture(GL_TEXTURE_2D, m_texture->GetTextureID());
     } else {
         glDisable(GL_TEXTURE_2D);

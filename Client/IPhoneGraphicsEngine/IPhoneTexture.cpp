@@ -8,11 +8,23 @@ IPhoneTexture::~IPhoneTexture() = default;
 
 bool IPhoneTexture::Load(const std::string& name)
 {
-    m_texture = Texture2D::InitWithImage(name);
+    if (m_preparedName == name) {
+        m_texture = Texture2D::InitWithImage(std::move(m_prepared));
+    } else {
+        m_texture = Texture2D::InitWithImage(name);
+    }
+    m_preparedName.reset();
+    m_prepared.reset();
     if (!m_texture)
         return false;
     m_name = name;
     return true;
+}
+
+void IPhoneTexture::Prepare(const std::string& name)
+{
+    m_prepared = DecodeTextureImage(name);
+    m_preparedName = name;
 }
 
 bool IPhoneTexture::New(int width, int height)

@@ -1,8 +1,10 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "GraphicsEngine/Texture.h"
+#include "IPhoneGraphicsEngine/TextureImage.h"
 
 class Texture2D;
 
@@ -14,6 +16,8 @@ public:
     ~IPhoneTexture() override;
 
     bool Load(const std::string& name) override;
+    // Decodes the image; needs no GL context.
+    void Prepare(const std::string& name) override;
     // Empty textures are not made here.
     bool New(int width, int height) override;
     int GetWidth() override;
@@ -30,4 +34,7 @@ public:
 private:
     std::string m_name;
     std::unique_ptr<Texture2D> m_texture;
+    // What Prepare decoded, for the Load of m_preparedName.
+    std::optional<std::string> m_preparedName;
+    std::optional<TextureImage> m_prepared;
 };

@@ -2,12 +2,15 @@
 
 #include <GLES/gl.h>
 
+#include <typeinfo>
+
 #include "GraphicsEngine/Glu.h"
 #include "GraphicsEngine/Material.h"
 #include "GraphicsEngine/SceneNode.h"
 #include "GraphicsEngine/Texture.h"
 #include "IPhoneGraphicsEngine/GLState.h"
 #include "IPhoneGraphicsEngine/IPhoneMatrix.h"
+#include "IPhoneGraphicsEngine/IPhoneQuadNode.h"
 
 namespace {
 void ToFloats(unsigned colour, GLfloat out[4])
@@ -130,10 +133,22 @@ float IPhoneViewport::CalculateDepth(const std::shared_ptr<CSceneNode>& node)
     if (!node)
         return 0.0f;
     CVector p = node->GetWorldDepthLocation();
-    p = IPhoneMatrix(GL_MODELVIEW_MATRIX) * p;
-    p = IPhoneMatrix(GL_PROJECTION_MATRIX) * p;
+    if (m_depthMatrices) {
+        p = m_depthMatrices->modelView * p;
+        p = m_depthMatrices->projection * p;
+    } else {
+        p = IPhoneMatrix(GL_MODELVIEW_MATRIX) * p;
+        p = IPhoneMatrix(GL_PROJECTION_MATRIX) * p;
+    }
     return p.m_z;
 }
+
+IPhoneViewport::DepthPass::DepthPass(IPhoneViewport& viewport) : m_viewport(viewport)
+{
+    m_viewport.m_depthMatrices = DepthMatrices{IPhoneMatrix(GL_MODELVIEW_MATRIX), IPhoneMatrix(GL_PROJECTION_MATRIX)};
+}
+
+IPhoneViewport::DepthPass::~DepthPass() { m_viewport.m_depthMatrices.reset(); }
 
 bool IPhoneViewport::ScreenToWorld(const CVector& in, CVector& out)
 {
@@ -155,3 +170,16 @@ void IPhoneViewport::UpdateMatrices()
     glGetFloatv(GL_PROJECTION_MATRIX, m_projMat);
     glGetFloatv(GL_MODELVIEW_MATRIX, m_modelMat);
 }
+
+void IPhoneViewport::DrawQueuedNode(CSceneNode& node)
+{
+    // Only the plain quad: a class drawing differently keeps its own Draw.
+    if (typeid(node) == typeid(IPhoneQuadNode)) {
+        m_quads.Add(static_cast<IPhoneQuadNode&>(node));
+        return;
+    }
+    m_quads.Flush();
+    node.Draw(this, false);
+}
+
+void IPhoneViewport::EndDrawList() { m_quads.Flush(); }

@@ -1,5 +1,9 @@
 #pragma once
+#include <optional>
+
+#include "GraphicsEngine/MathTypes.h"
 #include "GraphicsEngine/Viewport.h"
+#include "IPhoneGraphicsEngine/QuadBatch.h"
 
 class GLView;
 
@@ -61,10 +65,43 @@ public:
     CMatrix GetWorldMatrix() override;
     void UpdateMatrices() override;
 
+    // While one lives, CalculateDepth uses the matrices GL held when it was
+    // made instead of reading them back for every node: for the queue pass,
+    // which changes no matrix.
+    class DepthPass
+    {
+    public:
+        explicit DepthPass(IPhoneViewport& viewport);
+        ~DepthPass();
+        DepthPass(const DepthPass&) = delete;
+        DepthPass& operator=(const DepthPass&) = delete;
+
+    private:
+        IPhoneViewport& m_viewport;
+    };
+
     GLView* m_glView = nullptr;
 
     // The matrices saved by the last UpdateMatrices, shared by the process;
     // zero until the first.
     static inline float m_projMat[16] = {};
     static inline float m_modelMat[16] = {};
+
+    // Draw calls that drew runs of quad nodes.
+    unsigned QuadBatchesDrawn() const { return m_quads.DrawCalls(); }
+
+protected:
+    // Runs of quad nodes with one texture become one draw; any other node
+    // first draws the run before it.
+    void DrawQueuedNode(CSceneNode& node) override;
+    void EndDrawList() override;
+
+private:
+    struct DepthMatrices
+    {
+        CMatrix modelView;
+        CMatrix projection;
+    };
+    std::optional<DepthMatrices> m_depthMatrices;
+    QuadBatch m_quads;
 };

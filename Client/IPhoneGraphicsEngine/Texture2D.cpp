@@ -34,7 +34,11 @@ Texture2D::~Texture2D()
 
 std::unique_ptr<Texture2D> Texture2D::InitWithImage(const std::string& name)
 {
-    std::optional<TextureImage> image = DecodeTextureImage(name);
+    return InitWithImage(DecodeTextureImage(name));
+}
+
+std::unique_ptr<Texture2D> Texture2D::InitWithImage(std::optional<TextureImage> image)
+{
     if (!image) {
         std::fprintf(stderr, "Image is Null\n");
         return nullptr;

@@ -3,12 +3,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "IPhoneGraphicsEngine/Texture2DTypes.h"
 
 enum class TextAlignment;
+struct TextureImage;
 
 // Owns one GL texture: a power-of-two texture of which the image (the
 // content) fills the top-left maxS x maxT part. Needs the context current.
@@ -22,6 +24,8 @@ public:
     // The named resource image; null, with "Image is Null" on stderr, when
     // it is missing or cannot be decoded.
     static std::unique_ptr<Texture2D> InitWithImage(const std::string& name);
+    // The same for an image decoded beforehand (empty: it could not be).
+    static std::unique_ptr<Texture2D> InitWithImage(std::optional<TextureImage> image);
     // Uploads width x height texels of the format (rows from the top).
     // Throws std::logic_error for a format outside the enumeration; null
     // when the sides are 0 or the data is too short for them.

@@ -131,7 +131,11 @@ std::shared_ptr<const std::vector<float>> Reader::ReadFloatArray(const xmlNode* 
         return cached->second;
     auto values = std::make_shared<std::vector<float>>();
     std::shared_ptr<const std::vector<float>> result;
-    if (ParseFloats(Text(array), *values, std::numeric_limits<size_t>::max()))
+    uint32_t count = 0;
+    if (std::optional<std::string> countText = Attribute(array, "count"); !countText || !ParseUInt(*countText, count))
+        count = 0;
+    std::string scratch;
+    if (ParseFloats(TextView(array, scratch), *values, std::numeric_limits<size_t>::max(), count))
         result = std::move(values);
     m_floatArrays.emplace(array, result);
     return result;
@@ -290,12 +294,16 @@ bool Reader::ReadCorners(const xmlNode* element, const std::string& where, Primi
 {
     const uint64_t stride = primitive.stride;
     auto readList = [&](const xmlNode* p, uint64_t expected) {
-        std::vector<uint32_t> values;
-        if (!ParseUInts(Text(p), values, static_cast<size_t>(expected)) || values.size() != expected) {
+        // Read straight into the set's indices; a failure leaves them as they were.
+        std::vector<uint32_t>& values = primitive.indices;
+        const size_t before = values.size();
+        const size_t limit = before + static_cast<size_t>(expected);
+        std::string scratch;
+        if (!ParseUInts(TextView(p, scratch), values, limit, limit) || values.size() != limit) {
+            values.resize(before);
             Problem(where + ": its <p> does not hold " + std::to_string(expected) + " valid indices; skipped");
             return false;
         }
-        primitive.indices.insert(primitive.indices.end(), values.begin(), values.end());
         return true;
     };
     auto tooMany = [&](uint64_t corners) {
@@ -357,7 +365,9 @@ bool Reader::ReadCorners(const xmlNode* element, const std::string& where, Primi
         return readList(FirstChild(element, "p"), corners * stride);
     }
     std::vector<uint32_t> vcount;
-    if (!ParseUInts(Text(FirstChild(element, "vcount")), vcount, count) || vcount.size() != count) {
+    std::string scratch;
+    if (!ParseUInts(TextView(FirstChild(element, "vcount"), scratch), vcount, count, count) ||
+        vcount.size() != count) {
         Problem(where + ": its <vcount> does not hold " + std::to_string(count) + " valid counts; skipped");
         return false;
     }

@@ -1,5 +1,6 @@
 #include "GraphicsEngine/ColladaXml.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -15,8 +16,12 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 const char* Name(const xmlNode* node) { return reinterpret_cast<const char*>(node->name); }
 
 template <typename T, typename Convert>
-bool ParseList(std::string_view text, std::vector<T>& out, size_t limit, Convert convert)
+bool ParseList(std::string_view text, std::vector<T>& out, size_t limit, size_t expected, Convert convert)
 {
+    // Every value takes at least one character and a separator.
+    const size_t room = std::min({expected, limit, text.size() / 2 + 1});
+    if (room > out.size())
+        out.reserve(room);
     size_t i = 0;
     const size_t n = text.size();
     while (true) {
@@ -119,6 +124,22 @@ std::string Text(const xmlNode* node)
     return text;
 }
 
+std::string_view TextView(const xmlNode* node, std::string& scratch)
+{
+    const xmlNode* only = nullptr;
+    size_t parts = 0;
+    for (const xmlNode* child = node ? node->children : nullptr; child; child = child->next) {
+        if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) && child->content) {
+            only = child;
+            ++parts;
+        }
+    }
+    if (parts == 1)
+        return reinterpret_cast<const char*>(only->content);
+    scratch = Text(node);
+    return scratch;
+}
+
 std::string_view Trim(std::string_view text)
 {
     while (!text.empty() && IsSpace(text.front()))
@@ -128,14 +149,14 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
-bool ParseFloats(std::string_view text, std::vector<float>& out, size_t limit)
+bool ParseFloats(std::string_view text, std::vector<float>& out, size_t limit, size_t expected)
 {
-    return ParseList(text, out, limit, ToFloat);
+    return ParseList(text, out, limit, expected, ToFloat);
 }
 
-bool ParseUInts(std::string_view text, std::vector<uint32_t>& out, size_t limit)
+bool ParseUInts(std::string_view text, std::vector<uint32_t>& out, size_t limit, size_t expected)
 {
-    return ParseList(text, out, limit, ToUInt);
+    return ParseList(text, out, limit, expected, ToUInt);
 }
 
 bool ParseUInt(std::string_view text, uint32_t& out) { return ToUInt(Trim(text), out); }

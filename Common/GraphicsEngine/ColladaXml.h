@@ -21,12 +21,16 @@ std::vector<const xmlNode*> Children(const xmlNode* parent, const char* localNam
 std::vector<const xmlNode*> ElementChildren(const xmlNode* parent);
 std::optional<std::string> Attribute(const xmlNode* node, const char* localName);
 std::string Text(const xmlNode* node);
+// The same text without a copy when it is one text node; otherwise joined
+// into scratch.
+std::string_view TextView(const xmlNode* node, std::string& scratch);
 std::string_view Trim(std::string_view text);
 
-// Whitespace-separated values; false on a bad or non-finite number, or when
-// more than limit values are present.
-bool ParseFloats(std::string_view text, std::vector<float>& out, size_t limit);
-bool ParseUInts(std::string_view text, std::vector<uint32_t>& out, size_t limit);
+// Whitespace-separated values appended to out; false on a bad or non-finite
+// number, or when out would hold more than limit values. The space for
+// expected values (capped by what the text can hold) is reserved first.
+bool ParseFloats(std::string_view text, std::vector<float>& out, size_t limit, size_t expected = 0);
+bool ParseUInts(std::string_view text, std::vector<uint32_t>& out, size_t limit, size_t expected = 0);
 bool ParseUInt(std::string_view text, uint32_t& out);
 
 // One pass over a parsed tree filling a Document.

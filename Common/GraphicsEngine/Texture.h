@@ -23,4 +23,8 @@ public:
     // The GL texture name.
     virtual unsigned GetTextureID() = 0;
     virtual void OnSurfaceLost() = 0;
+    // The part of loading the named image that needs no GL context, run on
+    // a worker thread; a later Load of that name then uses its result.
+    // Nothing else may touch the texture meanwhile. Does nothing by default.
+    virtual void Prepare(const std::string& name) { (void)name; }
 };

@@ -144,8 +144,13 @@ void CViewport::DrawDrawList()
         // Held across the draw so the node outlives its own Draw.
         std::shared_ptr<CSceneNode> node = entry.m_node.lock();
         if (node && !node->m_hidden)
-            node->Draw(this, false);
+            DrawQueuedNode(*node);
     }
+    EndDrawList();
 }
+
+void CViewport::DrawQueuedNode(CSceneNode& node) { node.Draw(this, false); }
+
+void CViewport::EndDrawList() {}
 
 std::shared_ptr<CCamera> CViewport::GetActiveCamera() const { return m_camera; }

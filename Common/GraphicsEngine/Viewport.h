@@ -131,8 +131,16 @@ public:
 
     std::shared_ptr<CCamera> m_camera;
     std::shared_ptr<CSceneNode> m_skyNode;
+
     std::multiset<QueueNode> m_drawList;
     int m_fadeState = kFadeNone;
     float m_fadeLevel = 0.0f;  // 0 clear .. 1 black
     float m_fadeRate = 0.0f;   // level per second; 0 when idle
+
+protected:
+    // How DrawDrawList draws each live, visible entry (node.Draw(this,
+    // false) here) and finishes the list; a renderer may gather
+    // consecutive entries into fewer draws as long as the order holds.
+    virtual void DrawQueuedNode(CSceneNode& node);
+    virtual void EndDrawList();
 };

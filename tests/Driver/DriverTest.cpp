@@ -114,6 +114,33 @@ TEST_F(DriverTest, BadInvocationsExitTwo)
     EXPECT_FALSE(Contains(missing.out, "DataPath:"));
 }
 
+TEST_F(DriverTest, TimedemoWritesTheFrameTable)
+{
+    ASSERT_TRUE(test::WriteFile(dir.File("script.txt"), "frames 5\nquit\n"));
+    const std::string table = dir.File("times.md");
+    const test::ProcessResult result = RunDriver({"--timedemo", table, dir.File("script.txt")});
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string text = test::ReadFile(table);
+    for (const char* row : {"| CPU | ", "| GL_RENDERER | ", "| GL_VERSION | ", "| LP_NUM_THREADS | ",
+                            "| compiler | ", "| build | ", "| first frame ms | ", "| launch to first frame ms | ",
+                            "| peak RSS MiB | ", "| Playing | 0 | 0.000 |"})
+        EXPECT_TRUE(Contains(text, row)) << row << "\n" << text;
+    EXPECT_FALSE(Contains(text, "| GL_RENDERER | unknown")) << text;
+    // Five frames were timed, each taking some time.
+    const size_t all = text.find("| all | 5 | ");
+    ASSERT_NE(all, std::string::npos) << text;
+    EXPECT_NE(text.substr(all, 24), "| all | 5 | 0.000 |") << text;
+
+    // A table that cannot be written fails the run; bad invocations exit 2.
+    const test::ProcessResult unwritable =
+        RunDriver({"--timedemo", dir.File("no/such/folder/t.md"), dir.File("script.txt")});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_TRUE(Contains(unwritable.err, "could not write the frame-time table")) << unwritable.err;
+    EXPECT_EQ(RunDriver({"--timedemo", table}).status, 2);
+    EXPECT_EQ(RunDriver({"--other", table, dir.File("script.txt")}).status, 2);
+}
+
 TEST_F(DriverTest, InputCommandsAndTheScriptFromStandardInput)
 {
     ASSERT_FALSE(driver.empty());

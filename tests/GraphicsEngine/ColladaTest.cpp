@@ -813,3 +813,41 @@ TEST_F(ColladaTest, SourcesSharingOneArrayReadItOnce)
 }
 
 }  // namespace
+
+// Numbers are read straight from the text: one text node, text split by a
+// comment or CDATA, and a count attribute that overstates or is damaged.
+TEST(ColladaDocumentTest, NumbersReadTheSameHoweverTheTextIsSplit)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"0 0 0 1 0 0 0 1 0", "9"},
+        {"0 0 0 1 <!-- a comment -->0 0 0 1 0", "9"},
+        {"0 0 0 <![CDATA[1 0 0]]> 0 1 0", "9"},
+        {"0 0 0 1 0 0 0 1 0", "4000000000"},
+        {"0 0 0 1 0 0 0 1 0", "nine"},
+    };
+    for (const auto& [values, arrayCount] : cases) {
+        SCOPED_TRACE(values + " count=" + arrayCount);
+        std::string body = dae::SourceText("t-pos", values, 3, 3, arrayCount) +
+                           dae::Source("t-nrm", {0, 0, 1}, 3) +
+                           dae::Vertices("t-vtx", dae::SharedInput("POSITION", "t-pos")) +
+                           dae::Triangles("mat", 1, dae::Input("VERTEX", "t-vtx", 0) + dae::Input("NORMAL", "t-nrm", 1),
+                                          " 0 0\n1 <!-- x --> 0 2 0 ");
+        Doc doc;
+        doc.geometries = dae::Geometry("Tri", body);
+        const std::string text = doc.Text();
+        Collada::Document document;
+        ASSERT_TRUE(document.ParseMemory(text.data(), text.size()));
+        ASSERT_EQ(document.geometries.size(), 1u);
+        const Collada::Mesh& mesh = document.geometries[0].mesh;
+        ASSERT_EQ(mesh.primitives.size(), 1u);
+        EXPECT_EQ(mesh.primitives[0].indices, (std::vector<uint32_t>{0, 0, 1, 0, 2, 0}));
+        std::vector<MeshVertex> records;
+        std::string problem;
+        bool flat = true;
+        ASSERT_TRUE(CColladaMeshLoader::BuildVertices(mesh, mesh.primitives[0], records, problem, flat)) << problem;
+        ASSERT_EQ(records.size(), 3u);
+        EXPECT_EQ(records[1].x, 1.0f);
+        EXPECT_EQ(records[2].y, 1.0f);
+        EXPECT_EQ(records[2].x, 0.0f);
+    }
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "GraphicsEngine/Texture.h"
 #include "GraphicsEngine/TextureManager.h"
@@ -84,6 +87,68 @@ TEST_F(TextureManagerTest, ReleaseForgetsButKeepsHeldTexturesAlive)
     ASSERT_TRUE(reloaded);
     EXPECT_NE(reloaded, held);
     EXPECT_EQ(CountingTexture::s_loads, 3);
+}
+
+// Records which names were prepared off the calling thread and the order of loads.
+class PreparedTexture : public CountingTexture
+{
+public:
+    static inline std::mutex s_mutex;
+    static inline std::vector<std::string> s_loadOrder;
+    static inline std::set<std::string> s_preparedElsewhere;
+    static inline std::thread::id s_caller;
+
+    void Prepare(const std::string& name) override
+    {
+        m_prepared = name;
+        std::lock_guard lock(s_mutex);
+        if (std::this_thread::get_id() != s_caller)
+            s_preparedElsewhere.insert(name);
+    }
+    bool Load(const std::string& name) override
+    {
+        s_loadOrder.push_back(name + (m_prepared == name ? "+" : ""));
+        return CountingTexture::Load(name);
+    }
+
+private:
+    std::string m_prepared;
+};
+
+TEST_F(TextureManagerTest, PreloadLoadsInRequestOrderWithDecodingOnWorkers)
+{
+    g_factory.RegisterClass<CTexture, PreparedTexture>("Texture");
+    PreparedTexture::s_loadOrder.clear();
+    PreparedTexture::s_preparedElsewhere.clear();
+    PreparedTexture::s_caller = std::this_thread::get_id();
+    CountingTexture::s_present = {"a.png", "b.png", "c.png", "d.png", "e.png"};
+    std::shared_ptr<CTexture> cached = m_cache.FindTexture("c.png");
+    PreparedTexture::s_loadOrder.clear();
+
+    m_cache.Preload({"d.png", "a.png", "missing.png", "c.png", "a.png", "missing.png", "e.png", "b.png"});
+
+    // The cached one is not loaded again; the second request of a failed
+    // name tries once more without being prepared, as FindTexture would.
+    const std::vector<std::string> expected = {"d.png+", "a.png+", "missing.png+", "missing.png", "e.png+", "b.png+"};
+    EXPECT_EQ(PreparedTexture::s_loadOrder, expected);
+    EXPECT_EQ(PreparedTexture::s_preparedElsewhere,
+              (std::set<std::string>{"a.png", "b.png", "d.png", "e.png", "missing.png"}));
+    EXPECT_EQ(m_cache.FindTexture("c.png"), cached);
+    for (const char* name : {"a.png", "b.png", "d.png", "e.png"}) {
+        std::shared_ptr<CTexture> texture = m_cache.FindTexture(name);
+        ASSERT_TRUE(texture) << name;
+        EXPECT_EQ(texture->GetName(), name);
+    }
+    EXPECT_EQ(PreparedTexture::s_loadOrder.size(), expected.size()) << "everything found came from the cache";
+    EXPECT_FALSE(m_cache.FindTexture("missing.png"));
+}
+
+TEST_F(TextureManagerTest, PreloadOfNothingOrWithoutAFactoryDoesNothing)
+{
+    m_cache.Preload({});
+    g_factory = CFactory();
+    m_cache.Preload({"a.png"});
+    EXPECT_EQ(CountingTexture::s_loads, 0);
 }
 
 TEST_F(TextureManagerTest, NothingRegisteredGivesNothing)

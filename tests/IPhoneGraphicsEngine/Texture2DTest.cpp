@@ -1,6 +1,7 @@
 #include <GLES/gl.h>
 
 #include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <regex>
 #include <stdexcept>
@@ -231,6 +232,58 @@ TEST_F(Texture2DTest, ResourceFolderImageThroughTheCache)
     EXPECT_FALSE(weak.expired());
     texture.reset();
     EXPECT_TRUE(weak.expired());
+}
+
+// The warm-up decodes on worker threads; GL names, sizes and pixels are
+// those of loading one by one, and a damaged or missing image stays uncached.
+TEST_F(Texture2DTest, PreloadMatchesLoadingOneByOne)
+{
+    test::FactoryGuard factory;
+    g_factory.RegisterClass<CTexture, IPhoneTexture>("Texture");
+    ASSERT_TRUE(m_data.WritePng("quads.png", test::Quadrants(48, 40)));
+    ASSERT_TRUE(m_data.WritePng("halves.png", test::LeftRedRightBlue(16, 64), PngLayout::Rgb));
+    ASSERT_TRUE(m_data.WritePng("big.png", test::Quadrants(300, 200)));
+    {
+        std::ofstream damaged(m_data.File("damaged.png"), std::ios::binary);
+        damaged << "\x89PNG\r\n\x1a\n not really";
+    }
+    const std::vector<std::string> names = {"halves.png", "damaged.png", "quads.png", "gone.png", "big.png"};
+
+    testing::internal::CaptureStderr();
+    g_textureManager.Preload(names);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors, "Image is Null\nImage is Null\n");
+    EXPECT_FALSE(g_textureManager.FindTexture("damaged.png"));
+    EXPECT_FALSE(g_textureManager.FindTexture("gone.png"));
+
+    std::vector<std::shared_ptr<CTexture>> preloaded;
+    for (const char* name : {"halves.png", "quads.png", "big.png"}) {
+        preloaded.push_back(g_textureManager.FindTexture(name));
+        ASSERT_TRUE(preloaded.back()) << name;
+    }
+    // Uploaded in request order on this thread.
+    EXPECT_LT(preloaded[0]->GetTextureID(), preloaded[1]->GetTextureID());
+    EXPECT_LT(preloaded[1]->GetTextureID(), preloaded[2]->GetTextureID());
+
+    for (const auto& texture : preloaded) {
+        auto single = std::make_shared<IPhoneTexture>();
+        ASSERT_TRUE(single->Load(texture->GetName()));
+        EXPECT_EQ(texture->GetWidth(), single->GetWidth());
+        EXPECT_EQ(texture->GetHeight(), single->GetHeight());
+        EXPECT_EQ(texture->GetMaxS(), single->GetMaxS());
+        EXPECT_EQ(texture->GetMaxT(), single->GetMaxT());
+        const CRectangle where(0, 0, float(texture->GetWidth()), float(texture->GetHeight()));
+        glClear(GL_COLOR_BUFFER_BIT);
+        m_viewport.DrawSprite(where, texture);
+        const std::vector<test::Rgba> first = test::ReadRect(0, 0, test::kScreenWidth, test::kScreenHeight);
+        glClear(GL_COLOR_BUFFER_BIT);
+        m_viewport.DrawSprite(where, single);
+        const std::vector<test::Rgba> second = test::ReadRect(0, 0, test::kScreenWidth, test::kScreenHeight);
+        ASSERT_EQ(first.size(), second.size());
+        EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(test::Rgba)), 0)
+            << texture->GetName();
+    }
+    g_textureManager.Release();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "GraphicsEngine/SceneNode.h"
 #include "IPhoneGraphicsEngine/GLView.h"
@@ -232,4 +233,31 @@ TEST_F(ViewportPickingTest, NearerNodesHaveSmallerDepth)
     EXPECT_EQ(m_viewport.CalculateDepth(nullptr), 0.0f);
 }
 
+// The queue pass reads GL's matrices once: its depths are those read node by
+// node, bit for bit, and a change of GL's matrix during the pass is not seen.
+TEST_F(ViewportPickingTest, DepthPassGivesTheSameDepthsFromOneReading)
+{
+    std::vector<std::shared_ptr<CSceneNode>> nodes;
+    for (float y : {50.0f, 100.0f, 333.3f, 1000.0f, -20.0f}) {
+        nodes.push_back(std::make_shared<CSceneNode>());
+        nodes.back()->m_position = CVector(y * 0.1f, y, -y * 0.05f);
+    }
+    std::vector<float> live;
+    for (const auto& node : nodes)
+        live.push_back(m_viewport.CalculateDepth(node));
+    {
+        IPhoneViewport::DepthPass pass(m_viewport);
+        glPushMatrix();
+        glTranslatef(0, 500, 0);
+        for (size_t i = 0; i < nodes.size(); ++i)
+            EXPECT_EQ(m_viewport.CalculateDepth(nodes[i]), live[i]) << i;
+        glPopMatrix();
+    }
+    glPushMatrix();
+    glTranslatef(0, 500, 0);
+    EXPECT_NE(m_viewport.CalculateDepth(nodes[0]), live[0]) << "read live again after the pass";
+    glPopMatrix();
+}
+
 }  // namespace
+
