@@ -1,6 +1,7 @@
 // The order in which a player file's replacement reaches the disk, and what a
 // failing disk leaves behind. fsync and rename are interposed for the whole
-// binary: they pass straight through unless a test is tracing them.
+// binary: they pass straight through unless a test is tracing them. Either
+// sync call counts as "fsync".
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -56,24 +57,37 @@ std::string PathOf(int fd)
     return length > 0 ? std::string(target, size_t(length)) : std::string();
 }
 
+// Records a sync of either kind; true when it is to fail.
+bool TraceSync(int fd)
+{
+    if (!g_trace)
+        return false;
+    Step step{"fsync", PathOf(fd), "", -1};
+    struct stat info;
+    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (regular)
+        step.size = info.st_size;
+    g_trace->steps.push_back(step);
+    if (regular && g_trace->fail == Fail::kFileSync) {
+        errno = EIO;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int fsync(int fd)
 {
     static const auto real = Next<int (*)(int)>("fsync");
-    if (g_trace) {
-        Step step{"fsync", PathOf(fd), "", -1};
-        struct stat info;
-        const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-        if (regular)
-            step.size = info.st_size;
-        g_trace->steps.push_back(step);
-        if (regular && g_trace->fail == Fail::kFileSync) {
-            errno = EIO;
-            return -1;
-        }
-    }
-    return real(fd);
+    return TraceSync(fd) ? -1 : real(fd);
+}
+
+// Syncing the data alone is as good for a new file's bytes.
+extern "C" int fdatasync(int fd)
+{
+    static const auto real = Next<int (*)(int)>("fdatasync");
+    return TraceSync(fd) ? -1 : real(fd);
 }
 
 extern "C" int rename(const char* from, const char* to)
