@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "Game/GunnerEntity.h"
+#include "Game/InstructionsState.h"
 #include "Game/LevelScript.h"
+#include "Game/PlayMenuState.h"
 #include "Game/SkyfendWorld.h"
+#include "Game/TitleScreenState.h"
 #include "Game/Tuning.h"
 #include "GraphicsEngine/Camera.h"
 #include "GraphicsEngine/MeshManager.h"
@@ -75,6 +78,10 @@ bool CSkyfendGameEngine::Init()
     m_gunner = std::make_shared<CGunnerEntity>();
     m_gunner->Init(CVector(0, 0, 0), CVector(0, 0, 0));
     g_pGameEngine = running;
+
+    AddGameState(std::make_shared<CTitleScreenState>());
+    AddGameState(std::make_shared<CInstructionsState>());
+    AddGameState(std::make_shared<CPlayMenuState>());
 
     if (!LoadHighScores())
         Logging::ConsoleLog(3, "Could not find high scores data.\n");
