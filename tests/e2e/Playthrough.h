@@ -1,0 +1,57 @@
+#pragma once
+// Plays the real game through the driver, launch after launch, on one
+// documents folder and the fixture missions, and reads its state reports.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+namespace e2e {
+
+// One "state" report: the state line and the window lines under it.
+struct Report
+{
+    std::string line;
+    std::vector<std::string> windows;
+
+    // The first word: the screen on top.
+    std::string Screen() const;
+    // A key's value, empty when the line has no such key.
+    std::string Value(const std::string& key) const;
+    bool HasWindow(const std::string& window) const;
+};
+
+std::vector<Report> ParseReports(const std::string& out);
+
+// "state" after every second of `seconds`, so checks can look for "eventually".
+std::string WaitReporting(int seconds);
+// A tap at a button's centre and the half second its fade takes.
+std::string TapAndSettle(int x, int y);
+
+// The first report at or after `from` that matches; reports.size() when none.
+size_t Eventually(const std::vector<Report>& reports, size_t from, const std::function<bool(const Report&)>& match);
+
+class Playthrough
+{
+public:
+    Playthrough();
+
+    // One launch: "seed 1" and the rest tilt first, then the script's lines.
+    // Fails the test when the driver does not exit 0.
+    std::vector<Report> Launch(const std::string& script);
+
+    // A player file of the documents folder.
+    std::string DocFile(const std::string& name) const;
+    bool HasDocFile(const std::string& name) const;
+    // Continues from a copy of another playthrough's documents folder.
+    void CopyDocumentsFrom(const Playthrough& other);
+
+private:
+    test::TempDir m_dir;
+    std::string m_driver;
+    int m_launches = 0;
+};
+
+}  // namespace e2e

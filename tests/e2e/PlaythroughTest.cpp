@@ -1,0 +1,67 @@
+// Whole-game playthroughs: scripts tap at button centres as a player would,
+// launch after launch on one documents folder, and the checks read the
+// driver's reports: exact at menu checkpoints, "eventually" while waiting.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/Playthrough.h"
+
+using e2e::Report;
+
+namespace {
+
+const std::vector<std::string> kTitleButtons = {
+    "button \"Play\" 40 100 240 50 enabled=1", "button \"Instructions\" 40 180 240 50 enabled=1",
+    "button \"Options\" 40 260 240 50 enabled=1", "button \"High Scores\" 40 340 240 50 enabled=1"};
+
+void ExpectTitle(const Report& report)
+{
+    EXPECT_EQ(report.Screen(), "TitleScreen") << report.line;
+    EXPECT_EQ(report.Value("stack"), "TitleScreen") << report.line;
+    EXPECT_EQ(report.Value("mission"), "1") << report.line;
+    EXPECT_TRUE(report.HasWindow("text \"Flakwatch!\" 0 30 320 160"));
+    for (const std::string& button : kTitleButtons)
+        EXPECT_TRUE(report.HasWindow(button)) << button;
+}
+
+}  // namespace
+
+TEST(LaunchOne, TitleThenThePlayMenuWithTheHarderGamesLocked)
+{
+    e2e::Playthrough game;
+    const std::vector<Report> reports = game.Launch("frames 1\nstate\n" + e2e::TapAndSettle(160, 125) + "quit\n");
+    ASSERT_EQ(reports.size(), 2u);
+    ExpectTitle(reports[0]);
+
+    const Report& menu = reports[1];
+    EXPECT_EQ(menu.Screen(), "PlayMenuState") << menu.line;
+    EXPECT_EQ(menu.Value("stack"), "PlayMenuState,TitleScreen") << menu.line;
+    EXPECT_TRUE(menu.HasWindow("button \"Training\" 40 120 240 50 enabled=1"));
+    EXPECT_TRUE(menu.HasWindow("button \"Normal\" 40 220 240 50 enabled=0"));
+    EXPECT_TRUE(menu.HasWindow("button \"Kestrova\" 40 320 240 50 enabled=0"));
+}
+
+// Quitting outside a mission leaves nothing to resume: the next launch opens
+// at the title.
+TEST(Resume, QuitAtTheTitleOrThePlayMenuResumesNothing)
+{
+    const struct
+    {
+        const char* where;
+        std::string script;
+    } rows[] = {
+        {"title", "frames 1\nquit\n"},
+        {"play menu", "frames 1\n" + e2e::TapAndSettle(160, 125) + "quit\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.where);
+        e2e::Playthrough game;
+        game.Launch(row.script);
+        EXPECT_FALSE(game.HasDocFile("save.dat"));
+        const std::vector<Report> next = game.Launch("frames 1\nstate\n");
+        ASSERT_EQ(next.size(), 1u);
+        ExpectTitle(next[0]);
+    }
+}
