@@ -42,6 +42,8 @@ public:
     // Fails the test when the driver does not exit 0.
     std::vector<Report> Launch(const std::string& script);
 
+    // A file beside the scripts, for screenshots.
+    std::string WorkFile(const std::string& name) const { return m_dir.File(name); }
     // A player file of the documents folder.
     std::string DocFile(const std::string& name) const;
     bool HasDocFile(const std::string& name) const;

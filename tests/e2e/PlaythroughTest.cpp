@@ -65,3 +65,33 @@ TEST(Resume, QuitAtTheTitleOrThePlayMenuResumesNothing)
         ExpectTitle(next[0]);
     }
 }
+
+// The same script in two processes gives the same reports and the same
+// frames: nothing the game shows depends on the wall clock or on memory.
+TEST(Determinism, TwoRunsOfOneScriptMatchLineForLineAndPixelForPixel)
+{
+    std::vector<std::vector<Report>> runs;
+    std::vector<std::vector<std::string>> shots;
+    for (int run = 0; run < 2; ++run) {
+        e2e::Playthrough game;
+        const auto shot = [&](int point) { return "screenshot " + game.WorkFile("shot" + std::to_string(point) + ".png") + "\n"; };
+        runs.push_back(game.Launch("frames 1\nstate\n" + shot(0) + e2e::TapAndSettle(160, 125) + shot(1) +
+                                   e2e::TapAndSettle(242, 36) + e2e::TapAndSettle(160, 205) + shot(2) + "quit\n"));
+        shots.emplace_back();
+        for (int point = 0; point < 3; ++point)
+            shots.back().push_back(test::ReadFile(game.WorkFile("shot" + std::to_string(point) + ".png")));
+    }
+    ASSERT_EQ(runs[0].size(), 4u);
+    ASSERT_EQ(runs[1].size(), runs[0].size());
+    EXPECT_EQ(runs[0][1].Screen(), "PlayMenuState");
+    EXPECT_EQ(runs[0][2].Screen(), "TitleScreen") << "the play menu's back button";
+    EXPECT_EQ(runs[0][3].Value("stack"), "InstructionsState,TitleScreen");
+    for (size_t i = 0; i < runs[0].size(); ++i) {
+        EXPECT_EQ(runs[1][i].line, runs[0][i].line) << "report " << i;
+        EXPECT_EQ(runs[1][i].windows, runs[0][i].windows) << "report " << i;
+    }
+    for (int point = 0; point < 3; ++point) {
+        EXPECT_FALSE(shots[0][point].empty()) << "shot " << point;
+        EXPECT_TRUE(shots[1][point] == shots[0][point]) << "shot " << point << " differs";
+    }
+}
