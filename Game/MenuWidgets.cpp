@@ -104,6 +104,15 @@ void TearDownMenu(std::initializer_list<std::shared_ptr<CWindow>> widgets)
     }
 }
 
+void TearDownButton(const std::shared_ptr<CButton>& button, FastDelegate4 onPressed)
+{
+    if (!button)
+        return;
+    button->DeInit();
+    button->Unsubscribe("Pressed", onPressed);
+    DetachMenuWidget(button);
+}
+
 void SubscribeMenuFades(FastDelegate4 onFadeInComplete, FastDelegate4 onFadeOutComplete)
 {
     Engine().Subscribe("FadeInComplete", onFadeInComplete);

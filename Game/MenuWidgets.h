@@ -61,6 +61,10 @@ void MenuText(std::shared_ptr<CTextWindow>& member, const CRectangle& bounds,
 // has one. The members keep the objects until the next entry replaces them.
 void TearDownMenu(std::initializer_list<std::shared_ptr<CWindow>> widgets);
 
+// A button that leaves while its owner stays: DeInit, its press handler
+// unsubscribed, then out of its parent.
+void TearDownButton(const std::shared_ptr<CButton>& button, FastDelegate4 onPressed);
+
 // The two fade handlers on the engine's publisher.
 void SubscribeMenuFades(FastDelegate4 onFadeInComplete, FastDelegate4 onFadeOutComplete);
 void UnsubscribeMenuFades(FastDelegate4 onFadeInComplete, FastDelegate4 onFadeOutComplete);

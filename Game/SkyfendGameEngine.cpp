@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "Game/GameOverState.h"
 #include "Game/GunnerEntity.h"
 #include "Game/InstructionsState.h"
 #include "Game/LevelScript.h"
+#include "Game/PauseState.h"
 #include "Game/PlayMenuState.h"
+#include "Game/ReadyToStartState.h"
 #include "Game/SkyfendWorld.h"
 #include "Game/TitleScreenState.h"
 #include "Game/Tuning.h"
@@ -81,6 +84,9 @@ bool CSkyfendGameEngine::Init()
 
     AddGameState(std::make_shared<CTitleScreenState>());
     AddGameState(std::make_shared<CInstructionsState>());
+    AddGameState(std::make_shared<CReadyToStartState>());
+    AddGameState(std::make_shared<CPauseState>());
+    AddGameState(std::make_shared<CGameOverState>());
     AddGameState(std::make_shared<CPlayMenuState>());
 
     if (!LoadHighScores())

@@ -6,10 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Driver/DriverReports.h"
 #include "Driver/Process.h"
 #include "IPhoneGraphicsEngine/PngDecoder.h"
 #include "Utility/FlexFile.h"
@@ -17,38 +17,8 @@
 
 namespace {
 
-// One "state" report: its state line and its window lines.
-struct Report
-{
-    std::string line;
-    std::vector<std::string> windows;
-
-    bool Has(const std::string& piece) const { return line.find(piece) != std::string::npos; }
-    int Count(const std::string& window) const
-    {
-        int count = 0;
-        for (const std::string& w : windows)
-            count += w == window;
-        return count;
-    }
-};
-
-std::vector<Report> Reports(const std::string& out)
-{
-    std::vector<Report> reports;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        // Other output may end without a line break before the report.
-        const size_t state = line.find("state ");
-        if (state != std::string::npos && (state == 0 || line.compare(0, 2, "  ") != 0)) {
-            reports.push_back({line.substr(state), {}});
-        } else if (!reports.empty() && line.compare(0, 2, "  ") == 0) {
-            reports.back().windows.push_back(line.substr(2));
-        }
-    }
-    return reports;
-}
+using test::Report;
+using test::Reports;
 
 using Pixel = std::array<uint8_t, 4>;
 
