@@ -3,53 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "Driver/Process.h"
 
 namespace e2e {
 
-std::string Report::Screen() const
+std::string ScreenOf(const Report& report)
 {
-    const size_t start = line.find(' ') + 1;
-    return line.substr(start, line.find(' ', start) - start);
-}
-
-std::string Report::Value(const std::string& key) const
-{
-    const std::string needle = " " + key + "=";
-    const size_t at = line.find(needle);
-    if (at == std::string::npos)
-        return {};
-    const size_t start = at + needle.size();
-    return line.substr(start, line.find(' ', start) - start);
-}
-
-bool Report::HasWindow(const std::string& window) const
-{
-    for (const std::string& w : windows)
-        if (w == window)
-            return true;
-    return false;
-}
-
-std::vector<Report> ParseReports(const std::string& out)
-{
-    std::vector<Report> reports;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.compare(0, 2, "  ") == 0) {
-            if (!reports.empty())
-                reports.back().windows.push_back(line.substr(2));
-            continue;
-        }
-        // Console output may end without a line break before the report.
-        const size_t state = line.find("state ");
-        if (state != std::string::npos)
-            reports.push_back({line.substr(state), {}});
-    }
-    return reports;
+    const size_t start = report.line.find(' ') + 1;
+    return report.line.substr(start, report.line.find(' ', start) - start);
 }
 
 std::string WaitReporting(int seconds)
@@ -87,7 +49,7 @@ std::vector<Report> Playthrough::Launch(const std::string& script)
                          {{"XDG_DATA_HOME", m_dir.File("data")}, {"ASAN_OPTIONS", "detect_leaks=0"}}, m_dir.Path(),
                          "", 240);
     EXPECT_TRUE(result.exited && result.status == 0) << name << " ended badly:\n" << result.err;
-    return ParseReports(result.out);
+    return test::Reports(result.out);
 }
 
 std::string Playthrough::DocFile(const std::string& name) const { return m_dir.File("data/flakwatch/" + name); }

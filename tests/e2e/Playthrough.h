@@ -6,24 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "Driver/DriverReports.h"
 #include "support/TestSupport.h"
 
 namespace e2e {
 
-// One "state" report: the state line and the window lines under it.
-struct Report
-{
-    std::string line;
-    std::vector<std::string> windows;
+using test::Report;
 
-    // The first word: the screen on top.
-    std::string Screen() const;
-    // A key's value, empty when the line has no such key.
-    std::string Value(const std::string& key) const;
-    bool HasWindow(const std::string& window) const;
-};
-
-std::vector<Report> ParseReports(const std::string& out);
+// The first word after "state": the screen on top.
+std::string ScreenOf(const Report& report);
 
 // "state" after every second of `seconds`, so checks can look for "eventually".
 std::string WaitReporting(int seconds);

@@ -18,29 +18,39 @@ const std::vector<std::string> kTitleButtons = {
 
 void ExpectTitle(const Report& report)
 {
-    EXPECT_EQ(report.Screen(), "TitleScreen") << report.line;
+    EXPECT_EQ(e2e::ScreenOf(report), "TitleScreen") << report.line;
     EXPECT_EQ(report.Value("stack"), "TitleScreen") << report.line;
     EXPECT_EQ(report.Value("mission"), "1") << report.line;
-    EXPECT_TRUE(report.HasWindow("text \"Flakwatch!\" 0 30 320 160"));
+    EXPECT_EQ(report.Count("text \"Flakwatch!\" 0 30 320 160"), 1);
     for (const std::string& button : kTitleButtons)
-        EXPECT_TRUE(report.HasWindow(button)) << button;
+        EXPECT_EQ(report.Count(button), 1) << button;
 }
 
 }  // namespace
 
-TEST(LaunchOne, TitleThenThePlayMenuWithTheHarderGamesLocked)
+TEST(LaunchOne, TitleThenTheLockedPlayMenuThenTheTrainingBriefing)
 {
     e2e::Playthrough game;
-    const std::vector<Report> reports = game.Launch("frames 1\nstate\n" + e2e::TapAndSettle(160, 125) + "quit\n");
-    ASSERT_EQ(reports.size(), 2u);
+    const std::vector<Report> reports = game.Launch("frames 1\nstate\n" + e2e::TapAndSettle(160, 125) +
+                                                    e2e::TapAndSettle(160, 145) + "quit\n");
+    ASSERT_EQ(reports.size(), 3u);
     ExpectTitle(reports[0]);
 
     const Report& menu = reports[1];
-    EXPECT_EQ(menu.Screen(), "PlayMenuState") << menu.line;
+    EXPECT_EQ(e2e::ScreenOf(menu), "PlayMenuState") << menu.line;
     EXPECT_EQ(menu.Value("stack"), "PlayMenuState,TitleScreen") << menu.line;
-    EXPECT_TRUE(menu.HasWindow("button \"Training\" 40 120 240 50 enabled=1"));
-    EXPECT_TRUE(menu.HasWindow("button \"Normal\" 40 220 240 50 enabled=0"));
-    EXPECT_TRUE(menu.HasWindow("button \"Kestrova\" 40 320 240 50 enabled=0"));
+    EXPECT_EQ(menu.Count("button \"Training\" 40 120 240 50 enabled=1"), 1);
+    EXPECT_EQ(menu.Count("button \"Normal\" 40 220 240 50 enabled=0"), 1);
+    EXPECT_EQ(menu.Count("button \"Kestrova\" 40 320 240 50 enabled=0"), 1);
+
+    const Report& briefing = reports[2];
+    EXPECT_EQ(e2e::ScreenOf(briefing), "ReadyToStart") << briefing.line;
+    EXPECT_EQ(briefing.Value("mission"), "1") << briefing.line;
+    EXPECT_EQ(briefing.Value("difficulty"), "0") << briefing.line;
+    // The fixture's first mission, read through --data.
+    EXPECT_EQ(briefing.Count("text \"Drill A\" 40 30 240 40"), 1);
+    EXPECT_EQ(briefing.Count("text \"Stand by.\" 40 90 240 128"), 1);
+    EXPECT_EQ(briefing.Count("button \"START\" 40 210 240 74 enabled=1"), 1);
 }
 
 // Quitting outside a mission leaves nothing to resume: the next launch opens
@@ -66,6 +76,23 @@ TEST(Resume, QuitAtTheTitleOrThePlayMenuResumesNothing)
     }
 }
 
+// A quit at a mission's briefing keeps the mission: the next launch opens
+// at that briefing again.
+TEST(Resume, QuitAtTheTrainingBriefingComesBackToIt)
+{
+    e2e::Playthrough game;
+    game.Launch("frames 1\n" + e2e::TapAndSettle(160, 125) + e2e::TapAndSettle(160, 145) + "quit\n");
+    ASSERT_TRUE(game.HasDocFile("save.dat"));
+    EXPECT_EQ(test::ReadFile(game.DocFile("save.dat")).rfind("22 serialization::archive ", 0), 0u);
+
+    const std::vector<Report> next = game.Launch("frames 1\nseconds 0.5\nstate\n");
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(e2e::ScreenOf(next[0]), "ReadyToStart") << next[0].line;
+    EXPECT_EQ(next[0].Value("mission"), "1") << next[0].line;
+    EXPECT_EQ(next[0].Value("score"), "0") << next[0].line;
+    EXPECT_EQ(next[0].Count("text \"Drill A\" 40 30 240 40"), 1);
+}
+
 // The same script in two processes gives the same reports and the same
 // frames: nothing the game shows depends on the wall clock or on memory.
 TEST(Determinism, TwoRunsOfOneScriptMatchLineForLineAndPixelForPixel)
@@ -83,8 +110,8 @@ TEST(Determinism, TwoRunsOfOneScriptMatchLineForLineAndPixelForPixel)
     }
     ASSERT_EQ(runs[0].size(), 4u);
     ASSERT_EQ(runs[1].size(), runs[0].size());
-    EXPECT_EQ(runs[0][1].Screen(), "PlayMenuState");
-    EXPECT_EQ(runs[0][2].Screen(), "TitleScreen") << "the play menu's back button";
+    EXPECT_EQ(e2e::ScreenOf(runs[0][1]), "PlayMenuState");
+    EXPECT_EQ(e2e::ScreenOf(runs[0][2]), "TitleScreen") << "the play menu's back button";
     EXPECT_EQ(runs[0][3].Value("stack"), "InstructionsState,TitleScreen");
     for (size_t i = 0; i < runs[0].size(); ++i) {
         EXPECT_EQ(runs[1][i].line, runs[0][i].line) << "report " << i;
