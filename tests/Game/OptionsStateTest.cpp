@@ -2,6 +2,7 @@
 // confirmation box and the slider's round trip through the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -378,6 +379,42 @@ TEST_F(OptionsStateTest, BackWithTheBoxOpenTakesItDown)
     EXPECT_EQ(Engine().SubscriberCount("FadeOutComplete"), 1u);  // the title's
     EXPECT_EQ(Engine().m_highScores[0][0].m_score, 900);
     EXPECT_EQ(Value("options.flx", "TiltSensitivity"), "0.250000000");
+}
+
+}  // namespace
+
+namespace {
+
+// A screen that pushes the options at once (as the pause screen does) leaves
+// the picture clear: the options appear without a fade-in and still fade out.
+TEST(OptionsOverAnUnfadedScreen, AppearsAtOnceAndPopsBack)
+{
+    test::MenuWorld world({"Pause"});
+    world.Frame();
+    world.Game().ChangeGameState("Pause");
+    world.Frame();
+    test::EventRecorder fadeIn(world.m_log, "FadeInComplete");
+    fadeIn.Listen(world.Game());
+    world.Game().PushGameState("OptionsState");
+    world.Frame();
+    EXPECT_EQ(world.Stack(), (std::vector<std::string>{"OptionsState", "Pause"}));
+    EXPECT_EQ(world.Game().m_viewport->m_fadeLevel, 0.0f);
+    world.Frames(20);
+    EXPECT_EQ(fadeIn.Count(), 0);
+
+    world.Tap(220, 278);  // vibration off
+    world.Tap(242, 36);   // back
+    world.Frames(15);
+    EXPECT_EQ(world.Stack().front(), "OptionsState");
+    EXPECT_EQ(world.Game().m_viewport->m_fadeLevel, 1.0f);
+    world.Frame();
+    EXPECT_EQ(world.Stack(), (std::vector<std::string>{"Pause"}));
+    EXPECT_EQ(std::count(world.m_log.begin(), world.m_log.end(), "enter Pause"), 2);
+    CFlexFile file;
+    ASSERT_TRUE(file.Load(world.m_docs.File("options.flx")));
+    bool vibration = true;
+    EXPECT_TRUE(file.GetValue("VibrationEnabled", vibration));
+    EXPECT_FALSE(vibration);
 }
 
 }  // namespace
