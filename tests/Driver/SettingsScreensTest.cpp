@@ -311,11 +311,31 @@ TEST_F(SettingsScreensTest, DeveloperMenuLaysOutTheMissionsAndJumps)
                              "toggle 40 70 250 32 left=0"})
         EXPECT_TRUE(reports[0].HasWindow(line)) << line << "\n" << result.out;
     EXPECT_EQ(reports[1].Key("god"), "1");
-    // Level1 is mission 3. Which screen answers to "ReadyToStart" is the
-    // briefing's business; the jump itself is checked in-process.
+    // Level1 is mission 3, and its briefing opens at the next frame.
     EXPECT_EQ(reports[2].Key("mission"), "3");
+    EXPECT_EQ(reports[2].Screen(), "ReadyToStart");
+    EXPECT_EQ(reports[2].Key("stack"), "ReadyToStart");
     EXPECT_EQ(Value("options.flx", "GodMode"), "<missing>");
     CFlexFile file;
     ASSERT_TRUE(file.Load(DocFile("options.flx")));
     EXPECT_EQ(file.Values().size(), 4u);
+}
+
+TEST_F(SettingsScreensTest, OverPauseOptionsAppearAtOnceAndPopBack)
+{
+    // Title: Play, then Training; once the briefing is clear, the pause
+    // screen over it.
+    const test::ProcessResult result =
+        Run("frames 1\ntap 160 125\nframes 20\ntap 160 145\nframes 40\npush Pause\nframes 1\n"
+            "tap 160 245\nframes 1\nstate\ntap 220 200\nframes 1\nstate\n" +
+            std::string(kBack) + "state\n");
+    const std::vector<Report> reports = Reports(result.out);
+    ASSERT_EQ(reports.size(), 3u) << result.out;
+    EXPECT_EQ(reports[0].Screen(), "OptionsState");
+    EXPECT_EQ(reports[0].Key("stack"), "OptionsState,Pause,ReadyToStart");
+    EXPECT_EQ(reports[0].Key("fade"), "0.000");
+    EXPECT_EQ(reports[1].Key("sound"), "0");
+    EXPECT_EQ(reports[2].Screen(), "Pause");
+    EXPECT_EQ(reports[2].Key("stack"), "Pause,ReadyToStart");
+    EXPECT_EQ(Value("options.flx", "SoundEnabled"), "0");
 }
