@@ -7,6 +7,7 @@
 #include "Game/Level.h"
 #include "Game/MissileEntity.h"
 #include "Game/PlayingState.h"
+#include "Game/RunningGame.h"
 #include "Game/SkyfendWorld.h"
 #include "Game/Tuning.h"
 #include "Game/TypedMessage.h"

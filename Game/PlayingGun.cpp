@@ -1,6 +1,7 @@
 // The playing screen's gun: touches, the shot countdown and the hit-scan ray.
 #include "Collision/CollisionWorld.h"
 #include "Game/PlayingState.h"
+#include "Game/RunningGame.h"
 #include "Game/SkyfendWorld.h"
 #include "Game/TracerEntity.h"
 #include "GraphicsEngine/Sprite.h"

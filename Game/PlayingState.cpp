@@ -5,6 +5,7 @@
 #include "Collision/CollisionWorld.h"
 #include "Game/GunnerEntity.h"
 #include "Game/Level.h"
+#include "Game/RunningGame.h"
 #include "Game/SkyfendWorld.h"
 #include "Game/TypedMessage.h"
 #include "GameEngine/StateMachine.h"
