@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/RunningGame.h"
 #include "Game/SkyfendGameEngine.h"
-#include "Game/Tuning.h"
 #include "GameEngine/GameState.h"
 #include "GraphicsEngine/MathTypes.h"
 
