@@ -276,3 +276,38 @@ TEST_F(BriefingDriverTest, ALostTrainingMissionIsTriedAgain)
     EXPECT_TRUE(reports[static_cast<size_t>(next)].Has(" mission=2 ")) << reports[static_cast<size_t>(next)].line;
     EXPECT_EQ(FirstShowing(reports, "STAY", static_cast<size_t>(next)), -1) << "no announcement left";
 }
+
+TEST_F(BriefingDriverTest, ALostNormalMissionEndsInGameOverWithAHighScore)
+{
+    ASSERT_FALSE(m_driver.empty());
+    CFlexFile options;
+    options.SetValue("DifficultyUnlocked", std::string("1"));
+    std::filesystem::create_directories(m_dir.File("docs/flakwatch"));
+    ASSERT_TRUE(options.Save(m_dir.File("docs/flakwatch/options.flx")));
+    // Play, Normal, START; hold the gun up from 3 s to 7 s, then let the missiles land.
+    const std::string script = "frames 1\ntap 160 125\nframes 20\ntap 160 245\nframes 20\nstate\n"
+                               "tap 160 247\nframes 180\ntouch begin 160 240\nframes 240\ntouch end 160 240\n" +
+                               ReportFrames(1500) + "tap 160 405\nframes 5\ntap 160 405\n" + ReportFrames(60);
+    const test::ProcessResult result = RunFull(script);
+    const std::vector<Report> reports = test::Reports(result.out);
+    ASSERT_EQ(reports.size(), 1561u);
+    EXPECT_EQ(reports[0].Count("text \"Raid\" 40 30 240 40"), 1) << reports[0].line;
+
+    const int failed = FirstShowing(reports, "text \"Mission Failed.\" 20 140 280 60");
+    ASSERT_GT(failed, 0);
+    const int over = FirstOn(reports, "state GameOverState", static_cast<size_t>(failed));
+    ASSERT_GT(over, 0);
+    EXPECT_NEAR(over - failed, 412, 1);
+    const Report& gameOver = reports[static_cast<size_t>(over)];
+    EXPECT_TRUE(gameOver.Has(" timescale=0.700 ")) << gameOver.line;
+    const std::string score = gameOver.Value("score");
+    EXPECT_GT(std::atoi(score.c_str()), 0) << gameOver.line;
+    EXPECT_EQ(FirstShowing(reports, "text \"Game Over\"", static_cast<size_t>(over)), over);
+    EXPECT_EQ(FirstShowing(reports, "text \"" + score + "\"", static_cast<size_t>(over)), over);
+    EXPECT_EQ(FirstShowing(reports, "text \"New High Score!\"", static_cast<size_t>(over)), over);
+    EXPECT_EQ(OptionValue(m_dir.File("docs/flakwatch/highscores.flx"), "Scr_0_0_Score"), score);
+    EXPECT_EQ(OptionValue(m_dir.File("docs/flakwatch/highscores.flx"), "Scr_0_0_Mission"), "0");
+
+    const Report& last = reports.back();
+    EXPECT_EQ(last.line.rfind("state TitleScreen stack=TitleScreen mission=1 ", 0), 0u) << last.line;
+}
