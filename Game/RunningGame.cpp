@@ -4,10 +4,12 @@
 #include <cstdlib>
 
 #include "Collision/CollisionWorld.h"
+#include "Game/GunnerEntity.h"
 #include "Game/SkyfendGameEngine.h"
 #include "Game/SkyfendWorld.h"
 #include "GraphicsEngine/Camera.h"
 #include "GraphicsEngine/SceneNode.h"
+#include "GraphicsEngine/Viewport.h"
 
 namespace {
 
@@ -43,3 +45,7 @@ CCollisionWorld& RunningCollisionWorld()
 {
     return Checked(RunningEngine().m_collisionWorld.get(), "collision world");
 }
+
+CViewport& RunningViewport() { return Checked(RunningEngine().m_viewport.get(), "viewport"); }
+
+CGunnerEntity& RunningGunner() { return Checked(RunningEngine().m_gunner.get(), "gun"); }

@@ -7,9 +7,13 @@ class CSkyfendWorld;
 class CSceneNode;
 class CCamera;
 class CCollisionWorld;
+class CViewport;
+class CGunnerEntity;
 
 CSkyfendGameEngine& RunningEngine();
 CSkyfendWorld& RunningWorld();
 CSceneNode& SceneRoot();
 CCamera& RunningCamera();
 CCollisionWorld& RunningCollisionWorld();
+CViewport& RunningViewport();
+CGunnerEntity& RunningGunner();

@@ -6,9 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "Game/GameOverState.h"
 #include "Game/GunnerEntity.h"
+#include "Game/InstructionsState.h"
 #include "Game/LevelScript.h"
+#include "Game/PauseState.h"
+#include "Game/PlayMenuState.h"
+#include "Game/ReadyToStartState.h"
 #include "Game/SkyfendWorld.h"
+#include "Game/TitleScreenState.h"
 #include "Game/Tuning.h"
 #include "GraphicsEngine/Camera.h"
 #include "GraphicsEngine/MeshManager.h"
@@ -75,6 +81,13 @@ bool CSkyfendGameEngine::Init()
     m_gunner = std::make_shared<CGunnerEntity>();
     m_gunner->Init(CVector(0, 0, 0), CVector(0, 0, 0));
     g_pGameEngine = running;
+
+    AddGameState(std::make_shared<CTitleScreenState>());
+    AddGameState(std::make_shared<CInstructionsState>());
+    AddGameState(std::make_shared<CReadyToStartState>());
+    AddGameState(std::make_shared<CPauseState>());
+    AddGameState(std::make_shared<CGameOverState>());
+    AddGameState(std::make_shared<CPlayMenuState>());
 
     if (!LoadHighScores())
         Logging::ConsoleLog(3, "Could not find high scores data.\n");

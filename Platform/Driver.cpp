@@ -16,7 +16,6 @@
 #include "Platform/PngFile.h"
 #include "Platform/Shell.h"
 #include "Platform/TimeDemo.h"
-#include "SoundEngine/SoundManager.h"
 #include "Utility/Random.h"
 
 namespace Platform {
@@ -26,8 +25,9 @@ using Kind = DriverCommand::Kind;
 class ScriptRunner
 {
 public:
-    ScriptRunner(const std::string& name, ManualClock& clock, Shell& shell, Application& app, TimeDemo* timeDemo)
-        : m_name(name), m_clock(clock), m_shell(shell), m_app(app), m_timeDemo(timeDemo)
+    ScriptRunner(const std::string& name, ManualClock& clock, Shell& shell, Application& app,
+                 const StateReport& report, TimeDemo* timeDemo)
+        : m_name(name), m_clock(clock), m_shell(shell), m_app(app), m_report(report), m_timeDemo(timeDemo)
     {
     }
 
@@ -73,6 +73,7 @@ public:
         case Kind::Seed: Random::Seed(command.count); return !QuitRequested();
         case Kind::Screenshot: return Screenshot(command) && !QuitRequested();
         case Kind::State: PrintState(); return !QuitRequested();
+        case Kind::Push: return Push(command) && !QuitRequested();
         case Kind::Quit: m_status = m_app.Terminate(); return false;
         }
         return true;
@@ -131,35 +132,38 @@ private:
 
     void PrintState()
     {
-        std::shared_ptr<CGameState> state = g_pGameEngine ? g_pGameEngine->CurrentState() : nullptr;
-        std::string line = "state " + (state ? state->m_name : std::string("none"));
-        char field[160];
-        if (g_pGameEngine) {
-            const CVector& raw = g_pGameEngine->m_rawAccel;
-            std::snprintf(field, sizeof field, " raw=%.6f,%.6f,%.6f", static_cast<double>(raw.m_x),
-                          static_cast<double>(raw.m_y), static_cast<double>(raw.m_z));
-            line += field;
-        }
-        std::snprintf(field, sizeof field, " interval=%.9f", View().animationInterval());
-        line += field;
-        if (g_soundManager)
-            line += g_soundManager->m_enabled ? " sound=1" : " sound=0";
-        std::printf("%s\n", line.c_str());
+        const std::string report = m_report(m_app);
+        std::fwrite(report.data(), 1, report.size(), stdout);
+        std::fflush(stdout);
+    }
+
+    // Queued like any request, so it applies at the next frame's update.
+    bool Push(const DriverCommand& command)
+    {
+        if (g_pGameEngine && g_pGameEngine->PushGameState(command.name))
+            return true;
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s:%d: push: no screen is registered as \"%s\"\n", m_name.c_str(), command.line,
+                     command.name.c_str());
+        m_app.ShutDown();
+        m_status = 1;
+        return false;
     }
 
     const std::string& m_name;
     ManualClock& m_clock;
     Shell& m_shell;
     Application& m_app;
+    const StateReport& m_report;
     TimeDemo* m_timeDemo;
     int m_status = 0;
 };
 }  // namespace
 
 int RunDriverScript(const std::string& name, const DriverScript& script, ManualClock& clock, Shell& shell,
-                    Application& app, TimeDemo* timeDemo)
+                    Application& app, const StateReport& report, TimeDemo* timeDemo)
 {
-    ScriptRunner runner(name, clock, shell, app, timeDemo);
+    ScriptRunner runner(name, clock, shell, app, report, timeDemo);
     for (const DriverCommand& command : script.commands)
         if (!runner.Run(command))
             return runner.Status();

@@ -23,7 +23,7 @@ constexpr CommandShape kCommands[] = {
     {"frames", Kind::Frames, 1},    {"seconds", Kind::Seconds, 1},       {"touch", Kind::Touch, 3},
     {"tap", Kind::Tap, 2},          {"tilt", Kind::Tilt, 3},             {"resign", Kind::Resign, 0},
     {"activate", Kind::Activate, 0}, {"seed", Kind::Seed, 1},            {"screenshot", Kind::Screenshot, 1},
-    {"state", Kind::State, 0},      {"quit", Kind::Quit, 0},
+    {"state", Kind::State, 0},      {"push", Kind::Push, 1},             {"quit", Kind::Quit, 0},
 };
 
 std::vector<std::string_view> Words(std::string_view line)
@@ -122,6 +122,7 @@ public:
             return Number("tilt", words[1], command.x) && Number("tilt", words[2], command.y) &&
                    Number("tilt", words[3], command.z);
         case Kind::Screenshot: command.file = std::string(words[1]); return true;
+        case Kind::Push: command.name = std::string(words[1]); return true;
         case Kind::Resign:
         case Kind::Activate:
         case Kind::State:

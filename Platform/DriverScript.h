@@ -8,7 +8,7 @@ namespace Platform {
 // One checked line of a driver script.
 struct DriverCommand
 {
-    enum class Kind { Frames, Seconds, Touch, Tap, Tilt, Resign, Activate, Seed, Screenshot, State, Quit };
+    enum class Kind { Frames, Seconds, Touch, Tap, Tilt, Resign, Activate, Seed, Screenshot, State, Push, Quit };
 
     Kind kind = Kind::Frames;
     int line = 0;
@@ -17,6 +17,7 @@ struct DriverCommand
     int phase = 0;  // touch: 0 begin, 1 move, 3 end
     double x = 0.0, y = 0.0, z = 0.0;  // touch and tap point, tilt reading
     std::string file;  // screenshot
+    std::string name;  // push: the screen
 };
 
 struct DriverScript

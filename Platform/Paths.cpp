@@ -60,6 +60,21 @@ std::optional<std::string> SystemEnv(const char* name)
         return std::nullopt;
     return std::string(value);
 }
+
+bool SetDataPathBesideExecutable()
+{
+    std::string exe = ExecutablePath();
+    std::optional<std::string> data = ResolveDataPath(exe);
+    if (!data) {
+        size_t slash = exe.rfind('/');
+        std::string dir = slash == std::string::npos ? "." : exe.substr(0, slash);
+        std::fprintf(stderr, "No resource folder: neither %s/resources nor %s/../share/flakwatch exists\n",
+                     dir.c_str(), dir.c_str());
+        return false;
+    }
+    g_dataPath = *data;
+    return true;
+}
 }  // namespace
 
 std::optional<std::string> ResolveDataPath(const std::string& exePath)
@@ -104,18 +119,17 @@ bool MakeFolders(const std::string& path)
     return IsFolder(path);
 }
 
-void SetPlatformPaths()
+void SetPlatformPaths(const std::string& dataFolder)
 {
-    std::string exe = ExecutablePath();
-    std::optional<std::string> data = ResolveDataPath(exe);
-    if (!data) {
-        size_t slash = exe.rfind('/');
-        std::string dir = slash == std::string::npos ? "." : exe.substr(0, slash);
-        std::fprintf(stderr, "No resource folder: neither %s/resources nor %s/../share/flakwatch exists\n",
-                     dir.c_str(), dir.c_str());
+    if (!dataFolder.empty()) {
+        if (!IsFolder(dataFolder)) {
+            std::fprintf(stderr, "No resource folder: %s is not a folder\n", dataFolder.c_str());
+            std::exit(1);
+        }
+        g_dataPath = StripTrailingSlashes(Canonical(dataFolder));
+    } else if (!SetDataPathBesideExecutable()) {
         std::exit(1);
     }
-    g_dataPath = *data;
     g_docPath = ResolveDocPath(SystemEnv);
     if (!MakeFolders(g_docPath))
         Logging::ConsoleLog(3, "Could not create the documents folder %s: %s\n", g_docPath.c_str(),

@@ -19,7 +19,8 @@ std::string ResolveDocPath(const EnvLookup& env);
 // Creates missing folders of the path with mode 0700; false on failure.
 bool MakeFolders(const std::string& path);
 
-// Fills g_dataPath, g_docPath and g_rootPath and prints them. Stops the
+// Fills g_dataPath, g_docPath and g_rootPath and prints them. A non-empty
+// dataFolder replaces the resource folder beside the executable. Stops the
 // program when no resource folder exists.
-void SetPlatformPaths();
+void SetPlatformPaths(const std::string& dataFolder = "");
 }  // namespace Platform

@@ -12,7 +12,7 @@
 #include "Platform/Paths.h"
 #include "Utility/Factory.h"
 
-void RegisterIPhoneGraphicsEngineClasses()
+void RegisterIPhoneGraphicsEngineClasses(const std::string& dataFolder)
 {
     // Table order; "Viewport" replaces the engine's generic renderer.
     g_factory.RegisterClass<CViewport, IPhoneViewport>("Viewport");
@@ -24,6 +24,6 @@ void RegisterIPhoneGraphicsEngineClasses()
     g_factory.RegisterClass<CQuadNode, IPhoneQuadNode>("QuadNode");
     g_factory.RegisterClass<CCamera, IPhoneCamera>("Camera");
 
-    Platform::SetPlatformPaths();
+    Platform::SetPlatformPaths(dataFolder);
     xmlInitParser();
 }

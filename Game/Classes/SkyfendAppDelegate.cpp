@@ -23,8 +23,8 @@
 
 CSkyfendGameEngine g_skyfendGameEngine;
 
-SkyfendAppDelegate::SkyfendAppDelegate(Platform::Shell& shell)
-    : m_shell(shell), m_terminator([this] { applicationWillTerminate(); }, Steps())
+SkyfendAppDelegate::SkyfendAppDelegate(Platform::Shell& shell, const std::string& dataFolder)
+    : m_shell(shell), m_dataFolder(dataFolder), m_terminator([this] { applicationWillTerminate(); }, Steps())
 {
 }
 
@@ -34,7 +34,7 @@ bool SkyfendAppDelegate::applicationDidFinishLaunching()
 {
     // 1. There is no status bar to hide on the desktop.
     g_skyfendGameEngine.RegisterClasses();
-    RegisterIPhoneGraphicsEngineClasses();
+    RegisterIPhoneGraphicsEngineClasses(m_dataFolder);
 
     g_soundManager = new ALSoundManager;
     g_soundManager->Init();

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "IPhoneGraphicsEngine/MainView.h"
 #include "Platform/Acceleration.h"
@@ -16,7 +17,8 @@ class Shell;
 class SkyfendAppDelegate : public Platform::Application
 {
 public:
-    explicit SkyfendAppDelegate(Platform::Shell& shell);
+    // A non-empty dataFolder replaces the resource folder beside the program.
+    explicit SkyfendAppDelegate(Platform::Shell& shell, const std::string& dataFolder = "");
     ~SkyfendAppDelegate() override;
     SkyfendAppDelegate(const SkyfendAppDelegate&) = delete;
     SkyfendAppDelegate& operator=(const SkyfendAppDelegate&) = delete;
@@ -45,6 +47,7 @@ private:
     Platform::ShutdownSteps Steps();
 
     Platform::Shell& m_shell;
+    std::string m_dataFolder;
     Platform::Terminator m_terminator;
     int m_saves = 0;
 };

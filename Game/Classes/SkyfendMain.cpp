@@ -3,10 +3,10 @@
 #include "Game/Classes/SkyfendAppDelegate.h"
 #include "Platform/Shell.h"
 
-int SkyfendMain(Platform::Clock& clock, const SkyfendInput& input)
+int SkyfendMain(Platform::Clock& clock, const SkyfendInput& input, const std::string& dataFolder)
 {
     Platform::Shell shell(clock);
-    SkyfendAppDelegate app(shell);
+    SkyfendAppDelegate app(shell, dataFolder);
     if (!app.applicationDidFinishLaunching()) {
         app.ShutDown();
         return 1;

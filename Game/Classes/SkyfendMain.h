@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 
 namespace Platform {
 class Application;
@@ -12,4 +13,5 @@ using SkyfendInput = std::function<int(Platform::Shell&, Platform::Application&)
 
 // The application on the given clock: launch, one layout pass, then the
 // input runs it. SDL must be started. A failed launch shuts down and gives 1.
-int SkyfendMain(Platform::Clock& clock, const SkyfendInput& input);
+// A non-empty dataFolder replaces the resource folder beside the program.
+int SkyfendMain(Platform::Clock& clock, const SkyfendInput& input, const std::string& dataFolder = "");

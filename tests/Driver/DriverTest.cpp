@@ -60,20 +60,11 @@ TEST_F(DriverTest, SmokeFramesStateScreenshotQuit)
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 320u);
     EXPECT_EQ(image->height, 480u);
-    // Before any screen draws, the launch has built the gun: its arrow hangs
-    // straight above the camera, seen end on in the middle of the green.
     size_t notGreen = 0;
-    size_t awayFromTheArrow = 0;
-    for (size_t i = 0; i < image->rgba.size(); i += 4) {
-        const bool green = image->rgba[i] == 0 && image->rgba[i + 1] == 255 && image->rgba[i + 2] == 0 &&
-                           image->rgba[i + 3] == 255;
-        const long x = static_cast<long>(i / 4 % 320) - 160;
-        const long y = static_cast<long>(i / 4 / 320) - 240;
-        notGreen += !green;
-        awayFromTheArrow += !green && x * x + y * y > 40 * 40;
-    }
-    EXPECT_GT(notGreen, 0u) << "the arrow is drawn";
-    EXPECT_EQ(awayFromTheArrow, 0u) << "nothing else draws yet";
+    for (size_t i = 0; i < image->rgba.size(); i += 4)
+        notGreen += !(image->rgba[i] == 0 && image->rgba[i + 1] == 255 && image->rgba[i + 2] == 0 &&
+                      image->rgba[i + 3] == 255);
+    EXPECT_GT(notGreen, 0u) << "the title screen draws";
 }
 
 TEST_F(DriverTest, ScriptErrorsStopBeforeLaunch)
@@ -91,6 +82,7 @@ TEST_F(DriverTest, ScriptErrorsStopBeforeLaunch)
         {"frames -1\n", ":1: frames: \"-1\""},
         {"seconds nan\n", ":1: seconds: \"nan\""},
         {"touch press 1 2\n", ":1: touch: \"press\""},
+        {"push\n", ":1: push takes 1 argument, got 0"},
     };
     for (const Row& row : rows) {
         const test::ProcessResult result = RunScript(row.script);
@@ -103,6 +95,13 @@ TEST_F(DriverTest, ScriptErrorsStopBeforeLaunch)
 
 TEST_F(DriverTest, BadInvocationsExitTwo)
 {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--data"},
+                                                 std::vector<std::string>{"--data", dir.File("script.txt")},
+                                                 std::vector<std::string>{"--data", dir.Path()}}) {
+        const test::ProcessResult result = RunDriver(args);
+        EXPECT_EQ(result.status, 2) << args.size();
+        EXPECT_FALSE(Contains(result.out, "DataPath:"));
+    }
     ASSERT_FALSE(driver.empty());
     const test::ProcessResult none = RunDriver({});
     EXPECT_EQ(none.status, 2);
@@ -167,6 +166,29 @@ TEST_F(DriverTest, SecondsAndFramesMoveTheClock)
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(Contains(result.out, "Touch: (1.00,1.00) 1 2 0\n")) << result.out;
     EXPECT_TRUE(Contains(result.out, "Touch: (2.00,2.00) 1 3 0\n")) << result.out;
+}
+
+TEST_F(DriverTest, DataFolderReplacesTheResourceFolder)
+{
+    ASSERT_FALSE(driver.empty());
+    const std::string data = dir.File("res");
+    ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
+    ASSERT_TRUE(test::WriteFile(dir.File("script.txt"), "frames 1\nstate\n"));
+    const test::ProcessResult result = RunDriver({"--data", data, dir.File("script.txt")});
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(Contains(result.out, "DataPath: " + data + "\n")) << result.out;
+    EXPECT_TRUE(Contains(result.out, "could not open " + data + "/Military54.fnt")) << result.out;
+    EXPECT_TRUE(Contains(result.out, "state ")) << result.out;
+}
+
+TEST_F(DriverTest, PushOfAnUnknownScreenExitsOne)
+{
+    ASSERT_FALSE(driver.empty());
+    const test::ProcessResult result = RunScript("frames 1\npush NoSuchScreen\nframes 1\n");
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(Contains(result.err, ":2: push: no screen is registered as \"NoSuchScreen\"")) << result.err;
 }
 
 TEST_F(DriverTest, ScreenshotThatCannotBeWrittenExitsOne)

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Driver/Process.h"
 #include "IPhoneGraphicsEngine/PngDecoder.h"
@@ -59,9 +61,12 @@ TEST(X11Window, TheGameOpensAWindowAndDrawsIntoIt)
     ASSERT_TRUE(image) << result.err;
     ASSERT_EQ(image->width, 320u);
     ASSERT_EQ(image->height, 480u);
-    // The clear colour, above the gun's arrow in the middle.
-    const size_t probe = (120 * 320 + 160) * 4;
-    EXPECT_EQ(image->rgba[probe + 0], 0);
-    EXPECT_EQ(image->rgba[probe + 1], 255);
-    EXPECT_EQ(image->rgba[probe + 2], 0);
+    // The title screen: two button plates alike, the background beside them not.
+    auto pixel = [&](size_t x, size_t y) {
+        const size_t i = (y * 320 + x) * 4;
+        return std::vector<uint8_t>(image->rgba.begin() + i, image->rgba.begin() + i + 3);
+    };
+    EXPECT_EQ(pixel(45, 125), pixel(45, 205));
+    EXPECT_NE(pixel(45, 125), pixel(20, 125));
+    EXPECT_NE(pixel(20, 125), (std::vector<uint8_t>{0, 255, 0})) << "more than the clear colour";
 }

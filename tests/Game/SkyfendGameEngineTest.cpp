@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -120,17 +121,27 @@ TEST_F(SkyfendEngineTest, LaunchOnEmptyFolders)
     EXPECT_EQ(m_engine->m_explosionTextures,
               (std::vector<std::string>{"explosion.png", "explosion2.png", "explosion3.png", "explosion4.png",
                                         "explosion5.png", "explosion6.png"}));
-    // No screens are registered, so the pending "TitleScreen" request is ignored.
-    EXPECT_TRUE(m_engine->m_eventQueue.empty());
+    // The first frame enters the title screen.
+    ASSERT_EQ(m_engine->m_eventQueue.size(), 1u);
+    EXPECT_EQ(m_engine->m_eventQueue.front().m_type, CStateEvent::kStateChange);
+    EXPECT_EQ(m_engine->m_eventQueue.front().m_state, m_engine->FindGameState("TitleScreen"));
     // The options are not written at launch.
     EXPECT_TRUE(test::ReadFile(m_docs.File("options.flx")).empty());
 
-    auto title = std::make_shared<CGameState>("TitleScreen");
-    m_engine->AddGameState(title);
-    m_engine->m_eventQueue.clear();
-    m_engine->ChangeGameState("TitleScreen");
-    m_engine->Update(1.0f / 60);
-    EXPECT_EQ(m_engine->CurrentState(), title);
+    // The screens built so far are registered in the launch order of all ten.
+    const std::vector<std::string> launchOrder{"TitleScreen",    "InstructionsState", "Playing",
+                                               "ReadyToStart",   "Pause",             "GameOverState",
+                                               "HighScoresState", "OptionsState",     "CheatState",
+                                               "PlayMenuState"};
+    std::vector<std::string> names, expected;
+    for (const auto& state : m_engine->m_states)
+        names.push_back(state->m_name);
+    for (const std::string& name : launchOrder)
+        if (std::count(names.begin(), names.end(), name) == 1)
+            expected.push_back(name);
+    EXPECT_EQ(names, expected);
+    for (const char* menu : {"TitleScreen", "InstructionsState", "PlayMenuState"})
+        EXPECT_TRUE(m_engine->FindGameState(menu)) << menu;
 }
 
 TEST_F(SkyfendEngineTest, ScriptWarningsAreLoggedWithLineNumbers)
@@ -222,6 +233,8 @@ TEST_F(SkyfendEngineTest, DamageShakesTheEngineCameraBeforeTheFirstFrame)
 TEST_F(SkyfendEngineTest, CooldownSequences)
 {
     m_engine->Init();
+    // Entering the title would start a new game.
+    m_engine->m_eventQueue.clear();
     m_engine->m_lives = 3;
     m_engine->TakeDamage();
     m_engine->TakeDamage();  // same frame
