@@ -4,15 +4,19 @@
 #include <cstdio>
 #include <vector>
 
+#include "Game/OptionsState.h"
 #include "Game/SkyfendGameEngine.h"
 #include "Game/SkyfendWorld.h"
 #include "GameEngine/Entity.h"
 #include "GameEngine/GameEngine.h"
 #include "GraphicsEngine/Button.h"
 #include "GraphicsEngine/Camera.h"
+#include "GraphicsEngine/MessageBox.h"
+#include "GraphicsEngine/Slider.h"
 #include "GraphicsEngine/Sprite.h"
 #include "GraphicsEngine/TextWindow.h"
 #include "GraphicsEngine/Texture.h"
+#include "GraphicsEngine/ToggleButton.h"
 #include "GraphicsEngine/Viewport.h"
 #include "GraphicsEngine/Window.h"
 #include "IPhoneGraphicsEngine/GLView.h"
@@ -78,35 +82,63 @@ std::string Bounds(const CWindow& window)
 
 std::string Quoted(const std::string& text) { return "\"" + CEscaped(text) + "\""; }
 
-void AddWindowLines(const CWindow& window, std::string& out);
+// The screens' message boxes: a box is not in the tree itself, only its
+// parts, so its line goes before its backdrop's when that is shown.
+using Boxes = std::vector<const CMessageBox*>;
 
-void AddChildLines(const CWindow& window, std::string& out)
+Boxes ScreenBoxes(const CStateMachine& machine)
+{
+    Boxes boxes;
+    for (const auto& state : machine.m_stateStack)
+        if (const auto* options = dynamic_cast<const COptionsState*>(state.get()))
+            if (options->m_pMessageBox && options->m_pMessageBox->m_backdrop)
+                boxes.push_back(options->m_pMessageBox.get());
+    return boxes;
+}
+
+void AddWindowLines(const CWindow& window, const Boxes& boxes, std::string& out);
+
+void AddChildLines(const CWindow& window, const Boxes& boxes, std::string& out)
 {
     for (const auto& child : window.m_children)
         if (child)
-            AddWindowLines(*child, out);
+            AddWindowLines(*child, boxes, out);
 }
 
-// Each window as it draws: sprites and texts over their children, buttons
-// under them.
-void AddWindowLines(const CWindow& window, std::string& out)
+// Each window as it draws: sprites and texts over their children, buttons,
+// toggles and sliders under them. A box's line comes before its backdrop's.
+void AddWindowLines(const CWindow& window, const Boxes& boxes, std::string& out)
 {
     if (window.m_hidden)
         return;
+    for (const CMessageBox* box : boxes)
+        if (box->m_backdrop.get() == &window)
+            out += Format("  box %s\n", Quoted(box->m_title).c_str());
     if (const auto* button = dynamic_cast<const CButton*>(&window)) {
         const std::string label = button->m_textWindow ? button->m_textWindow->m_text : "";
         out += Format("  button %s %s enabled=%d\n", Quoted(label).c_str(), Bounds(window).c_str(),
                       button->m_enabled ? 1 : 0);
-        AddChildLines(window, out);
+        AddChildLines(window, boxes, out);
+    } else if (const auto* toggle = dynamic_cast<const CToggleButton*>(&window)) {
+        out += Format("  toggle %s left=%d\n", Bounds(window).c_str(), toggle->m_leftOn ? 1 : 0);
+        AddChildLines(window, boxes, out);
+    } else if (const auto* slider = dynamic_cast<const CSlider*>(&window)) {
+        std::string thumb = "-";
+        if (slider->m_thumbSprite) {
+            const CRectangle& b = slider->m_thumbSprite->m_bounds;
+            thumb = Format("%.1f", b.m_x + b.m_width / 2.0f);
+        }
+        out += Format("  slider %s thumb=%s\n", Bounds(window).c_str(), thumb.c_str());
+        AddChildLines(window, boxes, out);
     } else if (const auto* sprite = dynamic_cast<const CSprite*>(&window)) {
-        AddChildLines(window, out);
+        AddChildLines(window, boxes, out);
         const std::string image = sprite->m_texture ? sprite->m_texture->GetName() : "";
         out += Format("  sprite %s %s\n", Quoted(image).c_str(), Bounds(window).c_str());
     } else if (const auto* text = dynamic_cast<const CTextWindow*>(&window)) {
-        AddChildLines(window, out);
+        AddChildLines(window, boxes, out);
         out += Format("  text %s %s\n", Quoted(text->m_text).c_str(), Bounds(window).c_str());
     } else {
-        AddChildLines(window, out);
+        AddChildLines(window, boxes, out);
     }
 }
 }  // namespace
@@ -173,7 +205,7 @@ std::string DriverStateLine(const GLView* view)
 std::string DriverWindowLines(const CWindow& root)
 {
     std::string out;
-    AddChildLines(root, out);
+    AddChildLines(root, g_pGameEngine ? ScreenBoxes(*g_pGameEngine) : Boxes(), out);
     return out;
 }
 

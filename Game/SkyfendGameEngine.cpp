@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "Game/CheatMenuState.h"
 #include "Game/GameOverState.h"
 #include "Game/GunnerEntity.h"
+#include "Game/HighScoreState.h"
 #include "Game/InstructionsState.h"
 #include "Game/LevelScript.h"
+#include "Game/OptionsState.h"
 #include "Game/PauseState.h"
 #include "Game/PlayMenuState.h"
 #include "Game/ReadyToStartState.h"
@@ -87,6 +90,9 @@ bool CSkyfendGameEngine::Init()
     AddGameState(std::make_shared<CReadyToStartState>());
     AddGameState(std::make_shared<CPauseState>());
     AddGameState(std::make_shared<CGameOverState>());
+    AddGameState(std::make_shared<CHighScoreState>());
+    AddGameState(std::make_shared<COptionsState>());
+    AddGameState(std::make_shared<CCheatMenuState>());
     AddGameState(std::make_shared<CPlayMenuState>());
 
     if (!LoadHighScores())

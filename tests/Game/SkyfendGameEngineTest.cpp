@@ -140,7 +140,8 @@ TEST_F(SkyfendEngineTest, LaunchOnEmptyFolders)
         if (std::count(names.begin(), names.end(), name) == 1)
             expected.push_back(name);
     EXPECT_EQ(names, expected);
-    for (const char* menu : {"TitleScreen", "InstructionsState", "PlayMenuState"})
+    for (const char* menu :
+         {"TitleScreen", "InstructionsState", "HighScoresState", "OptionsState", "CheatState", "PlayMenuState"})
         EXPECT_TRUE(m_engine->FindGameState(menu)) << menu;
 }
 

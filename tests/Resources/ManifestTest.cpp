@@ -16,7 +16,7 @@ using resources::LoadPng;
 using resources::PngImage;
 using resources::ResourcePath;
 
-enum Flags : unsigned { kNone = 0, kOpaque = 1, kPot = 2, kBackdrop = 4, kAnySize = 8 };
+enum Flags : unsigned { kNone = 0, kOpaque = 1, kPot = 2, kAnySize = 8 };
 
 struct Row
 {
@@ -30,7 +30,7 @@ struct Row
 const Row kImages[] = {
     {"MenuBackground.png", 320, 480, kOpaque},
     {"MenuBackgroundAlt2.png", 320, 480, kOpaque},
-    {"MenuBackgroundAlt.png", 320, 480, kBackdrop},
+    {"MenuBackgroundAlt.png", 320, 480, kOpaque},
     {"MenuButtonNormal.png", 240, 50, kNone},
     {"MenuButtonPressed.png", 240, 50, kNone},
     {"MenuButtonDisabled.png", 240, 50, kNone},
@@ -105,11 +105,7 @@ TEST_P(ImageManifestTest, DecodesAsEightBitRgbaOfTheDrawnSize)
     if (row.flags & kOpaque) {
         EXPECT_EQ(lowest, 255) << row.file << " must be opaque";
     }
-    if (row.flags & kBackdrop) {
-        EXPECT_NEAR(mean, 235.0, 6.0) << row.file;
-        EXPECT_GE(lowest, 200) << row.file;
-    }
-    if (!(row.flags & (kOpaque | kBackdrop))) {
+    if (!(row.flags & kOpaque)) {
         EXPECT_GT(mean, 0.5) << row.file << " is blank";
     }
 }

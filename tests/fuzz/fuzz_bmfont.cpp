@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes to the BMFont readers (text or binary by the first
-// bytes), then lays text out with whatever the font came to hold.
+// bytes), then lays text out with whatever the font came to hold. No page
+// the font loads may lie outside the resource folder.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -13,12 +16,34 @@
 #include "Utility/Logging.h"
 
 namespace {
+// A page name the font may ask for: relative, without a ".." part or a NUL,
+// so it can only name a file inside the resource folder.
+bool StaysInResourceFolder(const std::string& name)
+{
+    if (name.empty() || name[0] == '/' || name.find('\0') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (name.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 // Every page name loads, so glyphs draw with real page entries.
 class AnyTexture : public CTexture
 {
 public:
     bool Load(const std::string& name) override
     {
+        if (!StaysInResourceFolder(name)) {
+            std::fprintf(stderr, "font page '%s' leaves the resource folder\n", name.c_str());
+            std::abort();
+        }
         m_name = name;
         return true;
     }

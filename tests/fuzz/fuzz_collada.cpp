@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the COLLADA reader and maps what it accepts to
 // vertex records and a scene tree, without GL. Every record built must be
-// finite and every set must fit a 16-bit indexed mesh.
+// finite and every set must fit a 16-bit indexed mesh; image names are
+// bare file names.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -68,6 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (mesh.m_numVertices != static_cast<int>(records.size()))
                 Fail("the mesh lost vertices");
         }
+    }
+
+    // Textures are looked up by bare name in the resource folder.
+    for (const Collada::Material& material : document.materials) {
+        const std::string name = Collada::ImageFileName(material.imagePath);
+        if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos || name == "." ||
+            name == "..")
+            Fail("an image name can leave the resource folder");
     }
 
     CColladaMeshLoader loader;

@@ -37,5 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (image.width > 1024 || image.height > 1024 || image.pixels.size() != size_t(image.width) * image.height * bytesPerTexel ||
         image.contentSize.width > float(image.width) || image.contentSize.height > float(image.height))
         std::abort();
+    // The upload takes power-of-two sides; the drawn part of it, maxS and
+    // maxT, is never empty and never more than the whole.
+    const auto powerOfTwo = [](uint32_t side) { return side != 0 && (side & (side - 1)) == 0; };
+    const float maxS = image.contentSize.width / float(image.width);
+    const float maxT = image.contentSize.height / float(image.height);
+    if (!powerOfTwo(image.width) || !powerOfTwo(image.height) || !(maxS > 0.0f && maxS <= 1.0f) ||
+        !(maxT > 0.0f && maxT <= 1.0f))
+        std::abort();
     return 0;
 }

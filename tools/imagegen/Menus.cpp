@@ -250,11 +250,11 @@ Image MenuBackgroundAlt2()
     return img;
 }
 
-// Message-box backdrop: translucent dark slate behind a thin brass frame.
+// Message-box backdrop: dark slate behind a thin brass frame, opaque so the
+// screen below does not show through the question.
 Image MenuBackgroundAlt()
 {
     Image img(kW, kH);
-    const float alpha = 235.0f / 255.0f;
     auto frame = [](float x, float y) { return gfx::SdRoundBox(x, y, 12, 12, kW - 12, kH - 12, 6.0f); };
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
@@ -284,7 +284,7 @@ Image MenuBackgroundAlt()
             float br = std::min(gfx::SdSegment(px, py, cx, cy, cx + sx * 16, cy),
                                 gfx::SdSegment(px, py, cx, cy, cx, cy + sy * 16));
             c = gfx::Lerp(c, Hex(0xCFA954), gfx::Cover(br - 1.2f));
-            c.a = alpha;
+            c.a = 1.0f;
             img.At(x, y) = c;
         }
     }

@@ -1,0 +1,124 @@
+// Whole-game playthroughs: scripts tap at button centres as a player would,
+// launch after launch on one documents folder, and the checks read the
+// driver's reports: exact at menu checkpoints, "eventually" while waiting.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/Playthrough.h"
+
+using e2e::Report;
+
+namespace {
+
+const std::vector<std::string> kTitleButtons = {
+    "button \"Play\" 40 100 240 50 enabled=1", "button \"Instructions\" 40 180 240 50 enabled=1",
+    "button \"Options\" 40 260 240 50 enabled=1", "button \"High Scores\" 40 340 240 50 enabled=1"};
+
+void ExpectTitle(const Report& report)
+{
+    EXPECT_EQ(e2e::ScreenOf(report), "TitleScreen") << report.line;
+    EXPECT_EQ(report.Value("stack"), "TitleScreen") << report.line;
+    EXPECT_EQ(report.Value("mission"), "1") << report.line;
+    EXPECT_EQ(report.Count("text \"Flakwatch!\" 0 30 320 160"), 1);
+    for (const std::string& button : kTitleButtons)
+        EXPECT_EQ(report.Count(button), 1) << button;
+}
+
+}  // namespace
+
+TEST(LaunchOne, TitleThenTheLockedPlayMenuThenTheTrainingBriefing)
+{
+    e2e::Playthrough game;
+    const std::vector<Report> reports = game.Launch("frames 1\nstate\n" + e2e::TapAndSettle(160, 125) +
+                                                    e2e::TapAndSettle(160, 145) + "quit\n");
+    ASSERT_EQ(reports.size(), 3u);
+    ExpectTitle(reports[0]);
+
+    const Report& menu = reports[1];
+    EXPECT_EQ(e2e::ScreenOf(menu), "PlayMenuState") << menu.line;
+    EXPECT_EQ(menu.Value("stack"), "PlayMenuState,TitleScreen") << menu.line;
+    EXPECT_EQ(menu.Count("button \"Training\" 40 120 240 50 enabled=1"), 1);
+    EXPECT_EQ(menu.Count("button \"Normal\" 40 220 240 50 enabled=0"), 1);
+    EXPECT_EQ(menu.Count("button \"Kestrova\" 40 320 240 50 enabled=0"), 1);
+
+    const Report& briefing = reports[2];
+    EXPECT_EQ(e2e::ScreenOf(briefing), "ReadyToStart") << briefing.line;
+    EXPECT_EQ(briefing.Value("mission"), "1") << briefing.line;
+    EXPECT_EQ(briefing.Value("difficulty"), "0") << briefing.line;
+    // The fixture's first mission, read through --data.
+    EXPECT_EQ(briefing.Count("text \"Drill A\" 40 30 240 40"), 1);
+    EXPECT_EQ(briefing.Count("text \"Stand by.\" 40 90 240 128"), 1);
+    EXPECT_EQ(briefing.Count("button \"START\" 40 210 240 74 enabled=1"), 1);
+}
+
+// Quitting outside a mission leaves nothing to resume: the next launch opens
+// at the title.
+TEST(Resume, QuitAtTheTitleOrThePlayMenuResumesNothing)
+{
+    const struct
+    {
+        const char* where;
+        std::string script;
+    } rows[] = {
+        {"title", "frames 1\nquit\n"},
+        {"play menu", "frames 1\n" + e2e::TapAndSettle(160, 125) + "quit\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.where);
+        e2e::Playthrough game;
+        game.Launch(row.script);
+        EXPECT_FALSE(game.HasDocFile("save.dat"));
+        const std::vector<Report> next = game.Launch("frames 1\nstate\n");
+        ASSERT_EQ(next.size(), 1u);
+        ExpectTitle(next[0]);
+    }
+}
+
+// A quit at a mission's briefing keeps the mission: the next launch opens
+// at that briefing again.
+TEST(Resume, QuitAtTheTrainingBriefingComesBackToIt)
+{
+    e2e::Playthrough game;
+    game.Launch("frames 1\n" + e2e::TapAndSettle(160, 125) + e2e::TapAndSettle(160, 145) + "quit\n");
+    ASSERT_TRUE(game.HasDocFile("save.dat"));
+    EXPECT_EQ(test::ReadFile(game.DocFile("save.dat")).rfind("22 serialization::archive ", 0), 0u);
+
+    const std::vector<Report> next = game.Launch("frames 1\nseconds 0.5\nstate\n");
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(e2e::ScreenOf(next[0]), "ReadyToStart") << next[0].line;
+    EXPECT_EQ(next[0].Value("mission"), "1") << next[0].line;
+    EXPECT_EQ(next[0].Value("score"), "0") << next[0].line;
+    EXPECT_EQ(next[0].Count("text \"Drill A\" 40 30 240 40"), 1);
+}
+
+// The same script in two processes gives the same reports and the same
+// frames: nothing the game shows depends on the wall clock or on memory.
+TEST(Determinism, TwoRunsOfOneScriptMatchLineForLineAndPixelForPixel)
+{
+    std::vector<std::vector<Report>> runs;
+    std::vector<std::vector<std::string>> shots;
+    for (int run = 0; run < 2; ++run) {
+        e2e::Playthrough game;
+        const auto shot = [&](int point) { return "screenshot " + game.WorkFile("shot" + std::to_string(point) + ".png") + "\n"; };
+        runs.push_back(game.Launch("frames 1\nstate\n" + shot(0) + e2e::TapAndSettle(160, 125) + shot(1) +
+                                   e2e::TapAndSettle(242, 36) + e2e::TapAndSettle(160, 205) + shot(2) + "quit\n"));
+        shots.emplace_back();
+        for (int point = 0; point < 3; ++point)
+            shots.back().push_back(test::ReadFile(game.WorkFile("shot" + std::to_string(point) + ".png")));
+    }
+    ASSERT_EQ(runs[0].size(), 4u);
+    ASSERT_EQ(runs[1].size(), runs[0].size());
+    EXPECT_EQ(e2e::ScreenOf(runs[0][1]), "PlayMenuState");
+    EXPECT_EQ(e2e::ScreenOf(runs[0][2]), "TitleScreen") << "the play menu's back button";
+    EXPECT_EQ(runs[0][3].Value("stack"), "InstructionsState,TitleScreen");
+    for (size_t i = 0; i < runs[0].size(); ++i) {
+        EXPECT_EQ(runs[1][i].line, runs[0][i].line) << "report " << i;
+        EXPECT_EQ(runs[1][i].windows, runs[0][i].windows) << "report " << i;
+    }
+    for (int point = 0; point < 3; ++point) {
+        EXPECT_FALSE(shots[0][point].empty()) << "shot " << point;
+        EXPECT_TRUE(shots[1][point] == shots[0][point]) << "shot " << point << " differs";
+    }
+}
