@@ -17,22 +17,12 @@
 #include "Game/GunnerEntity.h"
 #include "Game/JetBossEntity.h"
 #include "Game/MissileEntity.h"
+#include "Game/PlayingState.h"
 #include "Game/TracerEntity.h"
 #include "Game/TrailEntity.h"
 #include "GameEngine/GameState.h"
 
 namespace {
-// A stand-in for the playing screen still to come: a class number depends
-// only on its place in the list, so it holds its slot until the real class
-// arrives.
-struct PlayingStatePlaceholder
-{
-    template <class Archive>
-    void serialize(Archive&, const unsigned int)
-    {
-    }
-};
-
 // Writer and reader register the same classes in the same order, so the
 // record is class number 9 in both.
 template <class Archive>
@@ -46,7 +36,7 @@ void RegisterSavedClasses(Archive& archive)
     archive.template register_type<CBossEntity>();
     archive.template register_type<CJetBossEntity>();
     archive.template register_type<CGameState>();
-    archive.template register_type<PlayingStatePlaceholder>();
+    archive.template register_type<CPlayingState>();
 }
 
 alignas(SavedGameRecord) unsigned char g_recordSlot[sizeof(SavedGameRecord)];

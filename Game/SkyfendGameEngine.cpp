@@ -15,6 +15,7 @@
 #include "Game/OptionsState.h"
 #include "Game/PauseState.h"
 #include "Game/PlayMenuState.h"
+#include "Game/PlayingState.h"
 #include "Game/ReadyToStartState.h"
 #include "Game/SkyfendWorld.h"
 #include "Game/TitleScreenState.h"
@@ -87,6 +88,7 @@ bool CSkyfendGameEngine::Init()
 
     AddGameState(std::make_shared<CTitleScreenState>());
     AddGameState(std::make_shared<CInstructionsState>());
+    AddGameState(std::make_shared<CPlayingState>());
     AddGameState(std::make_shared<CReadyToStartState>());
     AddGameState(std::make_shared<CPauseState>());
     AddGameState(std::make_shared<CGameOverState>());

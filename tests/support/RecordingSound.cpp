@@ -32,8 +32,31 @@ bool RecordingSound::Load(const std::string& file)
 void RecordingSoundInstance::Play(bool loop)
 {
     CSoundInstance::Play(loop);
+    m_playing = true;
+    Log(loop ? "play loop" : "play");
+}
+
+void RecordingSoundInstance::Stop(bool decay)
+{
+    CSoundInstance::Stop(decay);
+    m_playing = false;
+    if (m_shared->sustain)
+        Log("stop");
+}
+
+bool RecordingSoundInstance::IsPlaying() { return m_shared->sustain && m_playing; }
+
+void RecordingSoundInstance::SetLooping(bool looping)
+{
+    CSoundInstance::SetLooping(looping);
+    if (m_shared->sustain)
+        Log(looping ? "looping 1" : "looping 0");
+}
+
+void RecordingSoundInstance::Log(const std::string& what)
+{
     if (m_shared->log)
-        m_shared->log->push_back(std::string(loop ? "play loop " : "play ") + (m_sound ? m_sound->m_name : ""));
+        m_shared->log->push_back(what + " " + (m_sound ? m_sound->m_name : ""));
 }
 
 }  // namespace test

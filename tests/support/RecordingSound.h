@@ -8,6 +8,8 @@
 //   sounds.MarkMissing("gone.wav");        // its Load fails; it stays cached
 //   sounds.Manager().m_enabled = false;    // nothing plays
 //   sounds.Loads()                         // every Load in order
+//   sounds.Sustain();                      // playbacks play on until stopped,
+//                                          // logging "stop F" and "looping 0|1 F"
 #include <memory>
 #include <set>
 #include <string>
@@ -27,6 +29,7 @@ public:
         std::vector<std::string>* log;
         std::set<std::string> missing;
         std::vector<std::string> loads;
+        bool sustain = false;
     };
 
     explicit RecordingSounds(std::vector<std::string>& log);
@@ -37,6 +40,9 @@ public:
     CSoundManager& Manager() { return m_manager; }
     void MarkMissing(const std::string& file) { m_shared->missing.insert(file); }
     const std::vector<std::string>& Loads() const { return m_shared->loads; }
+    // From now on a playback reports IsPlaying from its Play until its Stop,
+    // so the manager keeps it, and Stop and SetLooping are logged too.
+    void Sustain() { m_shared->sustain = true; }
 
 private:
     std::shared_ptr<Shared> m_shared;
@@ -62,9 +68,15 @@ public:
     }
     // Logs "play <file>" or "play loop <file>".
     void Play(bool loop) override;
+    void Stop(bool decay) override;
+    bool IsPlaying() override;
+    void SetLooping(bool looping) override;
 
 private:
+    void Log(const std::string& what);
+
     std::shared_ptr<RecordingSounds::Shared> m_shared;
+    bool m_playing = false;
 };
 
 }  // namespace test

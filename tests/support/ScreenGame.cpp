@@ -1,5 +1,7 @@
 #include "support/ScreenGame.h"
 
+#include <iterator>
+
 #include "GraphicsEngine/Window.h"
 
 namespace test {
@@ -29,8 +31,10 @@ ScreenGame::ScreenGame(const std::string& dataPath) : GameWorld(dataPath) { Fram
 
 void ScreenGame::Probe(const std::string& name)
 {
-    if (!Engine().FindGameState(name))
-        Engine().AddGameState(std::make_shared<ProbeScreen>(name, m_screens));
+    // In front of any real screen of that name, so that a screen's tests see
+    // only their own windows.
+    Engine().AddGameState(std::make_shared<ProbeScreen>(name, m_screens));
+    Engine().m_states.splice(Engine().m_states.begin(), Engine().m_states, std::prev(Engine().m_states.end()));
 }
 
 void ScreenGame::Enter(const std::string& name)

@@ -1,7 +1,7 @@
 #pragma once
 // The launched game of GameWorld driven frame by frame as the view drives
 // it: each frame steps the engine by the frame interval times the engine's
-// time scale. Screens that are not built yet stand in as probes that note
+// time scale. Screens stand in as probes that note
 // "enter NAME true|false" and "leave NAME true|false" in m_screens.
 // Construction runs the first frame, so the launch's title screen is current.
 //   test::ScreenGame game;
@@ -27,7 +27,7 @@ public:
     // Runs the first frame, which applies the launch's screen request.
     explicit ScreenGame(const std::string& dataPath = FLAK_RESOURCE_DIR);
 
-    // Registers a probe under name unless a screen already answers it.
+    // Registers a probe that answers name, also in place of a real screen.
     void Probe(const std::string& name);
     // Changes to the screen and runs the frame that applies it.
     void Enter(const std::string& name);
