@@ -108,12 +108,16 @@ bool CSkyfendGameEngine::Init()
         ChangeGameState("TitleScreen");
     }
 
+    // The images decode while the models and sounds load; the cache still
+    // fills after them, in the list's order.
+    CTextureManager::Warmup textures =
+        g_textureManager.StartPreload({std::begin(kPreloadTextures), std::end(kPreloadTextures)});
     for (const char* model : kPreloadModels)
         g_meshManager.FindMesh(model);
     if (g_soundManager)
         for (const char* sound : kPreloadSounds)
             g_soundManager->Load(sound);
-    g_textureManager.Preload({std::begin(kPreloadTextures), std::end(kPreloadTextures)});
+    textures.Finish();
 
     for (const char* name : kExplosionTextures)
         m_explosionTextures.push_back(name);

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <optional>
 
 #include "GameEngine/GameEngine.h"
 #include "GraphicsEngine/Camera.h"
@@ -169,12 +170,18 @@ void GLView::drawView()
     glPopMatrix();
     glPushMatrix();
     setupView2D();
-    if (window) {
+    if (window)
         window->Update(step);
-        window->Draw(viewport);
+    {
+        std::optional<IPhoneViewport::SpritePass> sprites;
+        if (viewport)
+            sprites.emplace(*viewport);
+        if (window)
+            window->Draw(viewport);
+        if (viewport && viewport->m_fadeLevel > 0.0f)
+            viewport->DrawRectangle(CRectangle(0, 0, kBoundsWidth, kBoundsHeight), FadeColour(viewport->m_fadeLevel),
+                                    0.0f);
     }
-    if (viewport && viewport->m_fadeLevel > 0.0f)
-        viewport->DrawRectangle(CRectangle(0, 0, kBoundsWidth, kBoundsHeight), FadeColour(viewport->m_fadeLevel), 0.0f);
     glPopMatrix();
 
     present();

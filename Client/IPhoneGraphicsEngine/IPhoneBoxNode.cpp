@@ -2,8 +2,12 @@
 
 #include <GLES/gl.h>
 
+#include "IPhoneGraphicsEngine/SpriteBatch.h"
+
 void IPhoneBoxNode::Draw(CViewport* viewport, bool drawChildren)
 {
+    // Sprites gathered before this node draw first.
+    SpriteBatch::FlushOpen();
     glPushMatrix();
     glTranslatef(m_position.m_x, m_position.m_y, m_position.m_z);
     glMultMatrixf(m_rotation.m_matrix);

@@ -4,6 +4,7 @@
 
 #include "GraphicsEngine/Texture.h"
 #include "GraphicsEngine/Viewport.h"
+#include "IPhoneGraphicsEngine/SpriteBatch.h"
 
 const unsigned char IPhoneQuadNode::indexBuffer[6] = {0, 1, 2, 1, 3, 2};
 const float IPhoneQuadNode::vertexBuffer[4 * 3] = {0, -1, 1, 0, 1, 1, 0, -1, -1, 0, 1, -1};
@@ -38,6 +39,8 @@ const float* IPhoneQuadNode::LastTexCoords(const float uvs[8])
 
 void IPhoneQuadNode::Draw(CViewport* viewport, bool drawChildren)
 {
+    // Sprites gathered before this node draw first.
+    SpriteBatch::FlushOpen();
     CSceneNode::Draw(viewport, drawChildren);
 
     glPushMatrix();

@@ -28,24 +28,35 @@ bool IPhoneViewport::Init(int x, int y, int width, int height)
     return m_glView != nullptr;
 }
 
-void IPhoneViewport::EnableComponent(kRenderingComponent component) { glEnableClientState(GLState(component)); }
+void IPhoneViewport::EnableComponent(kRenderingComponent component)
+{
+    m_sprites.Flush();
+    glEnableClientState(GLState(component));
+}
 
-void IPhoneViewport::DisableComponent(kRenderingComponent component) { glDisableClientState(GLState(component)); }
+void IPhoneViewport::DisableComponent(kRenderingComponent component)
+{
+    m_sprites.Flush();
+    glDisableClientState(GLState(component));
+}
 
 void IPhoneViewport::Enable(kRenderState state)
 {
+    m_sprites.Flush();
     if (GLenum capability = GLCapability(state))
         glEnable(capability);
 }
 
 void IPhoneViewport::Disable(kRenderState state)
 {
+    m_sprites.Flush();
     if (GLenum capability = GLCapability(state))
         glDisable(capability);
 }
 
 void IPhoneViewport::ApplyTexture(const std::shared_ptr<CTexture>& texture)
 {
+    m_sprites.Flush();
     if (texture) {
         glEnable(GL_TEXTURE_2D);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -58,6 +69,7 @@ void IPhoneViewport::ApplyTexture(const std::shared_ptr<CTexture>& texture)
 
 void IPhoneViewport::ApplyMaterial(const std::shared_ptr<CMaterial>& material)
 {
+    m_sprites.Flush();
     if (!material)
         return;
     GLfloat ambient[4], diffuse[4];
@@ -69,21 +81,39 @@ void IPhoneViewport::ApplyMaterial(const std::shared_ptr<CMaterial>& material)
 
 void IPhoneViewport::ApplyColor(unsigned colour)
 {
+    m_sprites.Flush();
     GLfloat c[4];
     ToFloats(colour, c);
     glColor4f(c[0], c[1], c[2], c[3]);
 }
 
-void IPhoneViewport::ApplyVertexBuffer(const float* positions) { glVertexPointer(3, GL_FLOAT, 0, positions); }
+void IPhoneViewport::ApplyVertexBuffer(const float* positions)
+{
+    m_sprites.Flush();
+    glVertexPointer(3, GL_FLOAT, 0, positions);
+}
 
-void IPhoneViewport::ApplyNormalBuffer(const float* normals) { glNormalPointer(GL_FLOAT, 0, normals); }
+void IPhoneViewport::ApplyNormalBuffer(const float* normals)
+{
+    m_sprites.Flush();
+    glNormalPointer(GL_FLOAT, 0, normals);
+}
 
-void IPhoneViewport::ApplyUVBuffer(const float* uvs) { glTexCoordPointer(2, GL_FLOAT, 0, uvs); }
+void IPhoneViewport::ApplyUVBuffer(const float* uvs)
+{
+    m_sprites.Flush();
+    glTexCoordPointer(2, GL_FLOAT, 0, uvs);
+}
 
-void IPhoneViewport::ApplyColorBuffer(const unsigned* colours) { glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours); }
+void IPhoneViewport::ApplyColorBuffer(const unsigned* colours)
+{
+    m_sprites.Flush();
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours);
+}
 
 void IPhoneViewport::ApplyBillboardMatrix()
 {
+    m_sprites.Flush();
     IPhoneMatrix view(GL_MODELVIEW_MATRIX);
     float* m = view.m_matrix;
     m[0] = m[5] = m[10] = 1.0f;
@@ -93,6 +123,7 @@ void IPhoneViewport::ApplyBillboardMatrix()
 
 void IPhoneViewport::PushTransform(const CVector& position, const CMatrix& rotation, const CVector& scale)
 {
+    m_sprites.Flush();
     glPushMatrix();
     glTranslatef(position.m_x, position.m_y, position.m_z);
     glMultMatrixf(rotation.m_matrix);
@@ -101,19 +132,26 @@ void IPhoneViewport::PushTransform(const CVector& position, const CMatrix& rotat
 
 void IPhoneViewport::PushMatrix(const CMatrix& matrix)
 {
+    m_sprites.Flush();
     glPushMatrix();
     glMultMatrixf(matrix.m_matrix);
 }
 
-void IPhoneViewport::PopTransform() { glPopMatrix(); }
+void IPhoneViewport::PopTransform()
+{
+    m_sprites.Flush();
+    glPopMatrix();
+}
 
 void IPhoneViewport::DrawTriangles(unsigned indexCount, const unsigned short* indices)
 {
+    m_sprites.Flush();
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, indices);
 }
 
 void IPhoneViewport::DrawLines(unsigned vertexCount, const float* points, int extraPasses)
 {
+    m_sprites.Flush();
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
@@ -167,12 +205,14 @@ CMatrix IPhoneViewport::GetWorldMatrix() { return IPhoneMatrix(GL_MODELVIEW_MATR
 
 void IPhoneViewport::UpdateMatrices()
 {
+    m_sprites.Flush();
     glGetFloatv(GL_PROJECTION_MATRIX, m_projMat);
     glGetFloatv(GL_MODELVIEW_MATRIX, m_modelMat);
 }
 
 void IPhoneViewport::DrawQueuedNode(CSceneNode& node)
 {
+    m_sprites.Flush();
     // Only the plain quad: a class drawing differently keeps its own Draw.
     if (typeid(node) == typeid(IPhoneQuadNode)) {
         m_quads.Add(static_cast<IPhoneQuadNode&>(node));
@@ -182,4 +222,8 @@ void IPhoneViewport::DrawQueuedNode(CSceneNode& node)
     node.Draw(this, false);
 }
 
-void IPhoneViewport::EndDrawList() { m_quads.Flush(); }
+void IPhoneViewport::EndDrawList()
+{
+    m_sprites.Flush();
+    m_quads.Flush();
+}

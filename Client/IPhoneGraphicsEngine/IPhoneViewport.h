@@ -4,6 +4,7 @@
 #include "GraphicsEngine/MathTypes.h"
 #include "GraphicsEngine/Viewport.h"
 #include "IPhoneGraphicsEngine/QuadBatch.h"
+#include "IPhoneGraphicsEngine/SpriteBatch.h"
 
 class GLView;
 
@@ -80,6 +81,21 @@ public:
         IPhoneViewport& m_viewport;
     };
 
+    // While one lives, unturned sprites of one texture and blend in a row
+    // draw as one call: for the 2D pass. Any other drawing call first draws
+    // the run before it.
+    class SpritePass
+    {
+    public:
+        explicit SpritePass(IPhoneViewport& viewport);
+        ~SpritePass();
+        SpritePass(const SpritePass&) = delete;
+        SpritePass& operator=(const SpritePass&) = delete;
+
+    private:
+        IPhoneViewport& m_viewport;
+    };
+
     GLView* m_glView = nullptr;
 
     // The matrices saved by the last UpdateMatrices, shared by the process;
@@ -89,6 +105,8 @@ public:
 
     // Draw calls that drew runs of quad nodes.
     unsigned QuadBatchesDrawn() const { return m_quads.DrawCalls(); }
+    // Draw calls that drew runs of sprites.
+    unsigned SpriteBatchesDrawn() const { return m_sprites.DrawCalls(); }
 
 protected:
     // Runs of quad nodes with one texture become one draw; any other node
@@ -102,6 +120,11 @@ private:
         CMatrix modelView;
         CMatrix projection;
     };
+    void DrawTexturedQuad(const CRectangle& vis, const CRectangle& clip, const float uv[8],
+                          const std::shared_ptr<CTexture>& texture, float alpha, float angle, kBlendMode blend,
+                          unsigned colour);
+
     std::optional<DepthMatrices> m_depthMatrices;
     QuadBatch m_quads;
+    SpriteBatch m_sprites;
 };

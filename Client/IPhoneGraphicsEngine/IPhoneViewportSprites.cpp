@@ -31,38 +31,54 @@ bool VisiblePart(const CRectangle& dst, const CRectangle& clip, const CTexture* 
     return true;
 }
 
+}  // namespace
+
 // Draws the textured quad over vis, turned by angle about clip's centre.
-void DrawTexturedQuad(const CRectangle& vis, const CRectangle& clip, const GLfloat uv[8], CTexture& texture,
-                      float alpha, float angle, CViewport::kBlendMode blend, unsigned colour)
+void IPhoneViewport::DrawTexturedQuad(const CRectangle& vis, const CRectangle& clip, const float uv[8],
+                                      const std::shared_ptr<CTexture>& texture, float alpha, float angle,
+                                      kBlendMode blend, unsigned colour)
 {
     const float hw = 0.5f * vis.m_width, hh = 0.5f * vis.m_height;
+    const float cx = static_cast<float>(double(clip.m_x) + double(clip.m_width) * 0.5);
+    const float cy = static_cast<float>(double(clip.m_y) + double(clip.m_height) * 0.5);
+    const float tx = hw + vis.m_x - cx, ty = hh + vis.m_y - cy;
+    const GLfloat rgba[4] = {((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f,
+                             (colour & 0xFF) / 255.0f, alpha};
+    const GLenum source = blend == kBlendOne ? GL_ONE : GL_SRC_ALPHA;
+    // A turn is left to GL, whose sine and cosine the CPU would not match.
+    if (angle == 0.0f && m_sprites.Add(texture, source, hw, hh, cx, cy, tx, ty, uv, rgba))
+        return;
+    m_sprites.Flush();
+
     const SpriteQuad quad(hw, hh);
     glTexCoordPointer(2, GL_FLOAT, 0, uv);
     glVertexPointer(3, GL_FLOAT, 0, quad.v);
-    glColor4f(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f, alpha);
+    glColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
     // A mesh may have left its normal array on, pointing at data since freed.
     glDisableClientState(GL_NORMAL_ARRAY);
-    glBindTexture(GL_TEXTURE_2D, texture.GetTextureID());
+    glBindTexture(GL_TEXTURE_2D, texture->GetTextureID());
     glEnable(GL_TEXTURE_2D);
-    glBlendFunc(blend == CViewport::kBlendOne ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFunc(source, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
 
-    const float cx = static_cast<float>(double(clip.m_x) + double(clip.m_width) * 0.5);
-    const float cy = static_cast<float>(double(clip.m_y) + double(clip.m_height) * 0.5);
     glPushMatrix();
     glTranslatef(cx, cy, 0.0f);
     glRotatef(angle, 0.0f, 0.0f, 1.0f);
-    glTranslatef(hw + vis.m_x - cx, hh + vis.m_y - cy, 0.0f);
+    glTranslatef(tx, ty, 0.0f);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glPopMatrix();
 }
-}  // namespace
+
+IPhoneViewport::SpritePass::SpritePass(IPhoneViewport& viewport) : m_viewport(viewport) { m_viewport.m_sprites.Open(); }
+
+IPhoneViewport::SpritePass::~SpritePass() { m_viewport.m_sprites.Close(); }
 
 void IPhoneViewport::DrawRectangle(const CRectangle& rect, unsigned colour, float angle)
 {
+    m_sprites.Flush();
     const float hw = 0.5f * rect.m_width, hh = 0.5f * rect.m_height;
     const SpriteQuad quad(hw, hh);
     glVertexPointer(3, GL_FLOAT, 0, quad.v);
@@ -97,7 +113,7 @@ void IPhoneViewport::DrawSprite(const CRectangle& dst, const CRectangle& clip, c
     const float s0 = maxS * uLeft, s1 = maxS * (1.0f + uRight);
     const float t0 = maxT * vTop, t1 = maxT * (1.0f + vBottom);
     const GLfloat uv[8] = {s0, t0, s1, t0, s0, t1, s1, t1};
-    DrawTexturedQuad(vis, clip, uv, *texture, alpha, angle, blend, colour);
+    DrawTexturedQuad(vis, clip, uv, texture, alpha, angle, blend, colour);
 }
 
 void IPhoneViewport::DrawSprite(const CRectangle& dst, const CRectangle& clip, const CRectangle& uv,
@@ -109,7 +125,7 @@ void IPhoneViewport::DrawSprite(const CRectangle& dst, const CRectangle& clip, c
         return;
     const float s0 = uv.m_x, s1 = uv.m_x + uv.m_width, t0 = uv.m_y, t1 = uv.m_y + uv.m_height;
     const GLfloat coords[8] = {s0, t0, s1, t0, s0, t1, s1, t1};
-    DrawTexturedQuad(vis, clip, coords, *texture, alpha, angle, blend, colour);
+    DrawTexturedQuad(vis, clip, coords, texture, alpha, angle, blend, colour);
 }
 
 void IPhoneViewport::DrawSprite(const CPoint2D& centre, const CPoint2D& scale, const CRectangle& clip,

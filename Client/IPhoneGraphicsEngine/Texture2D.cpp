@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "IPhoneGraphicsEngine/SpriteBatch.h"
 #include "IPhoneGraphicsEngine/TextRasterizer.h"
 #include "IPhoneGraphicsEngine/TextureImage.h"
 
@@ -28,8 +29,11 @@ UploadFormat UploadFormatOf(Texture2DPixelFormat format)
 
 Texture2D::~Texture2D()
 {
-    if (_name != 0)
-        glDeleteTextures(1, &_name);
+    if (_name == 0)
+        return;
+    // A sprite run waiting to be drawn may use this texture.
+    SpriteBatch::FlushOpen();
+    glDeleteTextures(1, &_name);
 }
 
 std::unique_ptr<Texture2D> Texture2D::InitWithImage(const std::string& name)

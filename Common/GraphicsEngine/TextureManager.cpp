@@ -16,6 +16,9 @@ CTextureManager g_textureManager;
 namespace {
 // Decoding is bound by memory and the rasteriser's own threads: a few workers suffice.
 constexpr unsigned kMaxPreloadWorkers = 2;
+// Decoded images waiting for their upload: enough to fill the time the
+// models and sounds take to load, few enough to keep the peak memory down.
+constexpr unsigned kMaxDecodedAhead = 6;
 }  // namespace
 
 std::shared_ptr<CTexture> CTextureManager::FindTexture(const std::string& name)
@@ -37,38 +40,51 @@ std::shared_ptr<CTexture> CTextureManager::LoadInto(const std::string& name, std
     return texture;
 }
 
-void CTextureManager::Preload(const std::vector<std::string>& names)
+// A warm-up under way: its jobs, the workers decoding them and what bounds
+// the decoded images waiting for their upload.
+struct CTextureManager::Warmup::State
 {
-    // The first request of each name not cached yet gets its texture made now
-    // (the factory is not thread-safe) and prepared by a worker.
     struct Job
     {
         size_t request;
         std::shared_ptr<CTexture> texture;
         std::promise<void> prepared;
     };
-    std::vector<Job> jobs;
-    std::unordered_set<uint32_t> seen;
-    for (size_t i = 0; i < names.size(); ++i) {
-        const uint32_t key = StringHash(names[i]);
-        if (m_textures.count(key) || !seen.insert(key).second)
-            continue;
-        if (std::shared_ptr<CTexture> texture = g_factory.CreateClass<CTexture>("Texture"))
-            jobs.push_back(Job{i, std::move(texture), {}});
+
+    State(CTextureManager& owner, std::vector<std::string> requested) : cache(owner), names(std::move(requested))
+    {
+        // The first request of each name not cached yet gets its texture made
+        // now (the factory is not thread-safe) and prepared by a worker.
+        std::unordered_set<uint32_t> seen;
+        for (size_t i = 0; i < names.size(); ++i) {
+            const uint32_t key = StringHash(names[i]);
+            if (cache.m_textures.count(key) || !seen.insert(key).second)
+                continue;
+            if (std::shared_ptr<CTexture> texture = g_factory.CreateClass<CTexture>("Texture"))
+                jobs.push_back(Job{i, std::move(texture), {}});
+        }
+        done.reserve(jobs.size());
+        for (Job& job : jobs)
+            done.push_back(job.prepared.get_future());
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        workerCount = std::min<size_t>({jobs.size(), cores, kMaxPreloadWorkers});
+        for (size_t w = 0; w < workerCount; ++w)
+            workers.emplace_back([this] { Work(); });
     }
-    std::vector<std::future<void>> done;
-    done.reserve(jobs.size());
-    for (Job& job : jobs)
-        done.push_back(job.prepared.get_future());
+
+    // Should an upload throw, or the warm-up go unfinished, the workers stop
+    // at once and are joined.
+    ~State()
+    {
+        next.store(jobs.size());
+        slots.release(static_cast<std::ptrdiff_t>(std::max<size_t>(workerCount, 1)));
+    }
 
     // Workers take the jobs in request order, so the next one to load is
-    // always the next one to finish; at most one decoded image per worker
-    // waits for its upload, which bounds the memory the warm-up holds.
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t workerCount = std::min<size_t>({jobs.size(), cores, kMaxPreloadWorkers});
-    std::counting_semaphore<> slots(static_cast<std::ptrdiff_t>(std::max<size_t>(workerCount, 1)));
-    std::atomic<size_t> next{0};
-    auto work = [&] {
+    // always the next one to finish; at most kMaxDecodedAhead decoded images
+    // wait for their upload, which bounds the memory the warm-up holds.
+    void Work()
+    {
         while (true) {
             slots.acquire();
             const size_t j = next.fetch_add(1);
@@ -83,36 +99,56 @@ void CTextureManager::Preload(const std::vector<std::string>& names)
             }
             jobs[j].prepared.set_value();
         }
-    };
-    std::vector<std::jthread> workers;
-    for (size_t w = 0; w < workerCount; ++w)
-        workers.emplace_back(work);
-    if (workers.empty())
-        work();
-    // Should an upload throw, the workers stop at once and are joined.
-    struct StopWorkers
-    {
-        std::atomic<size_t>& next;
-        std::counting_semaphore<>& slots;
-        size_t end, count;
-        ~StopWorkers()
-        {
-            next.store(end);
-            slots.release(static_cast<std::ptrdiff_t>(count));
-        }
-    } stop{next, slots, jobs.size(), workerCount};
+    }
 
-    size_t nextJob = 0;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (nextJob < jobs.size() && jobs[nextJob].request == i) {
-            done[nextJob].wait();
-            LoadInto(names[i], std::move(jobs[nextJob].texture));
-            slots.release();
-            ++nextJob;
-        } else {
-            FindTexture(names[i]);
+    void Finish()
+    {
+        if (workers.empty())
+            Work();
+        size_t nextJob = 0;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (nextJob < jobs.size() && jobs[nextJob].request == i) {
+                done[nextJob].wait();
+                // Loaded meanwhile (by a model, say): the cache keeps that one.
+                if (!cache.m_textures.count(StringHash(names[i])))
+                    cache.LoadInto(names[i], std::move(jobs[nextJob].texture));
+                jobs[nextJob].texture.reset();
+                slots.release();
+                ++nextJob;
+            } else {
+                cache.FindTexture(names[i]);
+            }
         }
     }
+
+    CTextureManager& cache;
+    std::vector<std::string> names;
+    std::vector<Job> jobs;
+    std::vector<std::future<void>> done;
+    size_t workerCount = 0;
+    std::counting_semaphore<> slots{static_cast<std::ptrdiff_t>(kMaxDecodedAhead)};
+    std::atomic<size_t> next{0};
+    std::vector<std::jthread> workers;  // last: joined before the rest goes
+};
+
+CTextureManager::Warmup::Warmup(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+CTextureManager::Warmup::Warmup(Warmup&&) noexcept = default;
+CTextureManager::Warmup& CTextureManager::Warmup::operator=(Warmup&&) noexcept = default;
+CTextureManager::Warmup::~Warmup() = default;
+
+void CTextureManager::Warmup::Finish()
+{
+    if (!m_state)
+        return;
+    std::unique_ptr<State> state = std::move(m_state);
+    state->Finish();
 }
+
+CTextureManager::Warmup CTextureManager::StartPreload(std::vector<std::string> names)
+{
+    return Warmup(std::make_unique<Warmup::State>(*this, std::move(names)));
+}
+
+void CTextureManager::Preload(const std::vector<std::string>& names) { StartPreload(names).Finish(); }
 
 void CTextureManager::Release() { m_textures.clear(); }

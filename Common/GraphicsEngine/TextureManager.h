@@ -17,6 +17,26 @@ public:
     // FindTexture of each name in turn, the cache filling in that order,
     // with the decoding of names not yet cached spread over worker threads.
     void Preload(const std::vector<std::string>& names);
+
+    // A Preload in two steps, so the decoding overlaps other loading: the
+    // workers start at once, Finish fills the cache in request order (a
+    // name cached meanwhile keeps that texture). Dropped unfinished, it
+    // stops its workers and caches nothing.
+    class Warmup
+    {
+    public:
+        Warmup(Warmup&&) noexcept;
+        Warmup& operator=(Warmup&&) noexcept;
+        ~Warmup();
+        void Finish();
+
+    private:
+        friend class CTextureManager;
+        struct State;
+        explicit Warmup(std::unique_ptr<State> state);
+        std::unique_ptr<State> m_state;
+    };
+    Warmup StartPreload(std::vector<std::string> names);
     // Forgets every texture; those still held elsewhere stay alive.
     void Release();
 

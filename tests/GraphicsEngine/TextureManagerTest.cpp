@@ -143,6 +143,45 @@ TEST_F(TextureManagerTest, PreloadLoadsInRequestOrderWithDecodingOnWorkers)
     EXPECT_FALSE(m_cache.FindTexture("missing.png"));
 }
 
+TEST_F(TextureManagerTest, StartedPreloadFillsTheCacheInOrderOnlyWhenFinished)
+{
+    g_factory.RegisterClass<CTexture, PreparedTexture>("Texture");
+    PreparedTexture::s_loadOrder.clear();
+    PreparedTexture::s_preparedElsewhere.clear();
+    PreparedTexture::s_caller = std::this_thread::get_id();
+    CountingTexture::s_present = {"a.png", "b.png", "c.png", "d.png", "e.png", "f.png", "g.png", "h.png"};
+
+    CTextureManager::Warmup warmup =
+        m_cache.StartPreload({"h.png", "a.png", "g.png", "b.png", "f.png", "c.png", "e.png", "missing.png", "d.png"});
+    // Loading in between (a model's texture) goes first; the warm-up keeps it.
+    std::shared_ptr<CTexture> meanwhile = m_cache.FindTexture("f.png");
+    EXPECT_EQ(PreparedTexture::s_loadOrder, std::vector<std::string>{"f.png"});
+    warmup.Finish();
+    warmup.Finish();  // a second time does nothing
+
+    const std::vector<std::string> expected = {"f.png",  "h.png+", "a.png+", "g.png+", "b.png+",
+                                               "c.png+", "e.png+", "missing.png+", "d.png+"};
+    EXPECT_EQ(PreparedTexture::s_loadOrder, expected);
+    EXPECT_EQ(m_cache.FindTexture("f.png"), meanwhile);
+    EXPECT_FALSE(m_cache.FindTexture("missing.png"));
+}
+
+TEST_F(TextureManagerTest, PreloadDroppedUnfinishedCachesNothing)
+{
+    g_factory.RegisterClass<CTexture, PreparedTexture>("Texture");
+    PreparedTexture::s_loadOrder.clear();
+    PreparedTexture::s_caller = std::this_thread::get_id();
+    CountingTexture::s_present = {"a.png", "b.png", "c.png", "d.png", "e.png", "f.png", "g.png", "h.png"};
+    {
+        CTextureManager::Warmup warmup =
+            m_cache.StartPreload({"a.png", "b.png", "c.png", "d.png", "e.png", "f.png", "g.png", "h.png"});
+    }
+    EXPECT_TRUE(PreparedTexture::s_loadOrder.empty());
+    CountingTexture::s_loads = 0;
+    ASSERT_TRUE(m_cache.FindTexture("a.png"));
+    EXPECT_EQ(CountingTexture::s_loads, 1) << "nothing was cached";
+}
+
 TEST_F(TextureManagerTest, PreloadOfNothingOrWithoutAFactoryDoesNothing)
 {
     m_cache.Preload({});

@@ -226,6 +226,7 @@ protected:
         glDisable(GL_LIGHTING);
         glDisable(GL_CULL_FACE);
         const CRectangle screen(0, 0, test::kScreenWidth, test::kScreenHeight);
+        IPhoneViewport::SpritePass sprites(viewport);
         std::shared_ptr<CTexture> sheet = g_textureManager.FindTexture("sheet.png");
         std::shared_ptr<CTexture> glyphs = g_textureManager.FindTexture("glyphs.png");
         std::shared_ptr<CTexture> smoke = g_textureManager.FindTexture("smokeA.png");
