@@ -3,7 +3,9 @@
 // own, on a fresh documents folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <regex>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -287,7 +289,8 @@ TEST_F(BriefingDriverTest, ALostNormalMissionEndsInGameOverWithAHighScore)
     // Play, Normal, START; hold the gun up from 3 s to 7 s, then let the missiles land.
     const std::string script = "frames 1\ntap 160 125\nframes 20\ntap 160 245\nframes 20\nstate\n"
                                "tap 160 247\nframes 180\ntouch begin 160 240\nframes 240\ntouch end 160 240\n" +
-                               ReportFrames(1500) + "tap 160 405\nframes 5\ntap 160 405\n" + ReportFrames(60);
+                               ReportFrames(1500, 1499, Shot("gameover.png")) +
+                               "tap 160 405\nframes 5\ntap 160 405\n" + ReportFrames(60);
     const test::ProcessResult result = RunFull(script);
     const std::vector<Report> reports = test::Reports(result.out);
     ASSERT_EQ(reports.size(), 1561u);
@@ -305,6 +308,11 @@ TEST_F(BriefingDriverTest, ALostNormalMissionEndsInGameOverWithAHighScore)
     EXPECT_EQ(FirstShowing(reports, "text \"Game Over\"", static_cast<size_t>(over)), over);
     EXPECT_EQ(FirstShowing(reports, "text \"" + score + "\"", static_cast<size_t>(over)), over);
     EXPECT_EQ(FirstShowing(reports, "text \"New High Score!\"", static_cast<size_t>(over)), over);
+    const std::regex date(R"(text "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}\\n")");
+    EXPECT_TRUE(std::any_of(gameOver.windows.begin(), gameOver.windows.end(),
+                            [&](const std::string& w) { return std::regex_search(w, date); }));
+    EXPECT_EQ(reports[1500].line.rfind("state GameOverState ", 0), 0u) << "shot on the game-over screen";
+    EXPECT_TRUE(std::filesystem::exists(Shot("gameover.png")));
     EXPECT_EQ(OptionValue(m_dir.File("docs/flakwatch/highscores.flx"), "Scr_0_0_Score"), score);
     EXPECT_EQ(OptionValue(m_dir.File("docs/flakwatch/highscores.flx"), "Scr_0_0_Mission"), "0");
 
