@@ -1,18 +1,32 @@
 #include "Utility/AtomicFile.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
 
 namespace AtomicFile {
 
 namespace {
-std::string FolderOf(const std::string& path)
+struct Split
+{
+    std::string folder;
+    std::string name;
+};
+
+Split SplitPath(const std::string& path)
 {
     size_t slash = path.rfind('/');
     if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+        return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
 // Makes the rename itself durable. Some file systems refuse to sync a folder
@@ -27,38 +41,129 @@ void SyncFolder(const std::string& folder)
     close(fd);
 }
 
-bool WriteAll(FILE* file, std::string_view bytes)
+// Removes regular files "<name>.tmp" and "<name>.tmp.*" that have not been
+// touched for a minute: a save in progress in another copy of the game keeps
+// its temporary fresh, one that was killed leaves it to age.
+void RemoveStaleTemporaries(const Split& target)
 {
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+    DIR* folder = opendir(target.folder.c_str());
+    if (!folder)
+        return;
+    const std::string prefix = target.name + ".tmp";
+    const time_t now = std::time(nullptr);
+    while (dirent* entry = readdir(folder)) {
+        std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) != prefix ||
+            (name.size() > prefix.size() && name[prefix.size()] != '.'))
+            continue;
+        struct stat info;
+        if (fstatat(dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (now - info.st_mtime >= kStaleSeconds)
+            unlinkat(dirfd(folder), entry->d_name, 0);
+    }
+    closedir(folder);
+}
+
+// Creates "<prefix>.XXXXXX" exclusively, never through a link; -1 with errno
+// when no name could be had.
+int CreateTemporary(const std::string& prefix, std::string& path)
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    // The process id keeps two copies of the game apart even when their
+    // clocks and counters agree.
+    unsigned long long seed = static_cast<unsigned long long>(getpid()) << 32 ^
+                              static_cast<unsigned long long>(std::time(nullptr)) ^
+                              reinterpret_cast<uintptr_t>(&path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL + static_cast<unsigned long long>(now.tv_nsec);
+        std::string suffix = ".";
+        unsigned long long bits = seed;
+        for (int i = 0; i < 6; ++i, bits /= 62)
+            suffix.push_back(kLetters[bits % 62]);
+        path = prefix + suffix;
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool WriteAll(int fd, std::string_view bytes, int& error)
+{
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t wrote = write(fd, p, left);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            error = wrote < 0 ? errno : ENOSPC;
+            return false;
+        }
+        p += wrote;
+        left -= static_cast<size_t>(wrote);
+    }
+    if (fsync(fd) != 0) {
+        error = errno;
         return false;
-    return std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    }
+    return true;
 }
 }  // namespace
 
 std::string TempPathOf(const std::string& target) { return target + ".tmp"; }
 
+std::string DamagedPathOf(const std::string& target) { return target + ".damaged"; }
+
+bool MoveAside(const std::string& target, int& error)
+{
+    if (std::rename(target.c_str(), DamagedPathOf(target).c_str()) != 0) {
+        error = errno;
+        return false;
+    }
+    SyncFolder(SplitPath(target).folder);
+    return true;
+}
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
 Result Replace(const std::string& target, std::string_view bytes)
 {
-    const std::string temp = TempPathOf(target);
-    // Never follow a link planted at the temporary name.
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return Result::kOpenFailed;
-    FILE* file = fdopen(fd, "wb");
-    if (!file) {
-        close(fd);
-        unlink(temp.c_str());
+    int error = 0;
+    return Replace(target, bytes, error);
+}
+
+Result Replace(const std::string& target, std::string_view bytes, int& error)
+{
+    error = 0;
+    const Split parts = SplitPath(target);
+    RemoveStaleTemporaries(parts);
+
+    std::string temp;
+    int fd = CreateTemporary(TempPathOf(target), temp);
+    if (fd < 0) {
+        error = errno;
         return Result::kOpenFailed;
     }
-
-    bool written = WriteAll(file, bytes);
-    // fclose reports late write errors; it closes the file either way.
-    written = (std::fclose(file) == 0) && written;
-    if (!written || std::rename(temp.c_str(), target.c_str()) != 0) {
+    bool written = WriteAll(fd, bytes, error);
+    // close reports late write errors on some file systems.
+    if (close(fd) != 0 && written) {
+        error = errno;
+        written = false;
+    }
+    if (written && std::rename(temp.c_str(), target.c_str()) != 0) {
+        error = errno;
+        written = false;
+    }
+    if (!written) {
         unlink(temp.c_str());
         return Result::kWriteFailed;
     }
-    SyncFolder(FolderOf(target));
+    SyncFolder(parts.folder);
     return Result::kWritten;
 }
 
