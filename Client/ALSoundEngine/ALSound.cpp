@@ -1,14 +1,44 @@
 #include "ALSoundEngine/ALSound.h"
 
+#include <string>
+
 #include "ALSoundEngine/SoundEngine.h"
+#include "ALSoundEngine/SoundEngineCodes.h"
+#include "ALSoundEngine/WavAudioFile.h"
+#include "Utility/Logging.h"
 #include "Utility/Paths.h"
+
+namespace {
+// What a code of the effect engine means for the file, in words.
+std::string ReasonOf(int32_t code)
+{
+    switch (code) {
+    case kSoundEngineNoEngine: return "the sound engine is not running";
+    case kSoundEngineNoFileAddress: return "no file name";
+    case kSoundEngineUnsupportedFormat: return "unsupported sample format";
+    case kSoundEngineNoOutputDevice: return "no output device";
+    case WavAudioFile::kFileNotFoundError: return "missing or not a regular file";
+    case WavAudioFile::kEndOfFileError: return "cut short";
+    case WavAudioFile::kUnsupportedFileTypeError: return "not a WAV file";
+    case WavAudioFile::kInvalidFileError: return "damaged WAV data (a chunk runs past the end or says nothing sane)";
+    default: return "error " + std::to_string(code);
+    }
+}
+}  // namespace
 
 bool ALSound::Load(const std::string& file)
 {
     // Names come from data (the level script names its music), so they may
     // not leave the resource folder.
     std::string path = DataFile(file);
-    if (!path.empty())
-        SoundEngine_LoadEffect(path.c_str(), &m_effectId);
-    return true;
+    if (path.empty()) {
+        Logging::ConsoleLog(3, "Sound %s: the name leaves the resource folder\n", file.c_str());
+        return false;
+    }
+    int32_t result = SoundEngine_LoadEffect(path.c_str(), &m_effectId);
+    // Without an output device every sound is silent; that is no fault of
+    // the file and the engine has said so once.
+    if (result != kSoundEngineNoError && result != kSoundEngineNoOutputDevice)
+        Logging::ConsoleLog(3, "Sound %s: %s\n", path.c_str(), ReasonOf(result).c_str());
+    return result == kSoundEngineNoError;
 }

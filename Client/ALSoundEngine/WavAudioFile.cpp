@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Utility/Logging.h"
+
 namespace WavAudioFile {
 
 namespace {
@@ -207,6 +209,10 @@ int32_t Open(const std::string& path, std::unique_ptr<File>& out)
                 dataOffset = body;
                 // A data chunk cut short keeps the bytes that are there.
                 dataBytes = std::min(size, fileSize - body);
+                if (size > dataBytes)
+                    Logging::ConsoleLog(3, "Sound %s: its data chunk claims %llu bytes but only %llu are there\n",
+                                        path.c_str(), static_cast<unsigned long long>(size),
+                                        static_cast<unsigned long long>(dataBytes));
             }
         } else {
             if (body + size > fileSize)
