@@ -1,5 +1,6 @@
 #include "ALSoundEngine/ALSound.h"
 
+#include <memory>
 #include <string>
 
 #include "ALSoundEngine/SoundEngine.h"
@@ -40,5 +41,18 @@ bool ALSound::Load(const std::string& file)
     // the file and the engine has said so once.
     if (result != kSoundEngineNoError && result != kSoundEngineNoOutputDevice)
         Logging::ConsoleLog(3, "Sound %s: %s\n", path.c_str(), ReasonOf(result).c_str());
+    // The engine plays the samples that are there; a header that claims more
+    // means a damaged file all the same.
+    std::unique_ptr<WavAudioFile::File> wav;
+    if (result == kSoundEngineNoError && WavAudioFile::Open(path, wav) == 0) {
+        uint64_t available = 0;
+        uint32_t size = sizeof available;
+        wav->GetProperty(WavAudioFile::kAudioDataByteCountProperty, size, &available);
+        // A part frame at the end (at most 3 bytes) is dropped, not missing.
+        if (wav->ClaimedDataBytes() >= available + 4)
+            Logging::ConsoleLog(3, "Sound %s: its data chunk claims %llu bytes but holds %llu\n", path.c_str(),
+                                static_cast<unsigned long long>(wav->ClaimedDataBytes()),
+                                static_cast<unsigned long long>(available));
+    }
     return result == kSoundEngineNoError;
 }

@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Utility/Logging.h"
 
 namespace WavAudioFile {
 
@@ -196,6 +195,7 @@ int32_t Open(const std::string& path, std::unique_ptr<File>& out)
     bool haveData = false;
     uint64_t dataOffset = 0;
     uint64_t dataBytes = 0;
+    uint64_t claimedBytes = 0;
     // Chunks may come in any order; the first fmt and data chunks count.
     for (uint64_t pos = sizeof header; pos + 8 <= fileSize;) {
         uint8_t chunk[8];
@@ -209,10 +209,7 @@ int32_t Open(const std::string& path, std::unique_ptr<File>& out)
                 dataOffset = body;
                 // A data chunk cut short keeps the bytes that are there.
                 dataBytes = std::min(size, fileSize - body);
-                if (size > dataBytes)
-                    Logging::ConsoleLog(3, "Sound %s: its data chunk claims %llu bytes but only %llu are there\n",
-                                        path.c_str(), static_cast<unsigned long long>(size),
-                                        static_cast<unsigned long long>(dataBytes));
+                claimedBytes = size;
             }
         } else {
             if (body + size > fileSize)
@@ -236,6 +233,7 @@ int32_t Open(const std::string& path, std::unique_ptr<File>& out)
         return kInvalidFileError;
 
     out.reset(new File(file.fd, format, dataOffset, byteCount));
+    out->m_claimedDataBytes = claimedBytes;
     file.fd = -1;
     return 0;
 }
