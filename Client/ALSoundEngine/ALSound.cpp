@@ -10,19 +10,19 @@
 #include "Utility/Paths.h"
 
 namespace {
-// What a code of the effect engine means for the file, in words.
-std::string ReasonOf(int32_t code)
+// What a code of the effect engine says about the file, in words; empty for
+// codes that are no fault of the file (no device, an OpenAL error), which the
+// engine has reported in its own lines.
+std::string FileFaultOf(int32_t code)
 {
     switch (code) {
-    case kSoundEngineNoEngine: return "the sound engine is not running";
     case kSoundEngineNoFileAddress: return "no file name";
     case kSoundEngineUnsupportedFormat: return "unsupported sample format";
-    case kSoundEngineNoOutputDevice: return "no output device";
     case WavAudioFile::kFileNotFoundError: return "missing or not a regular file";
     case WavAudioFile::kEndOfFileError: return "cut short";
     case WavAudioFile::kUnsupportedFileTypeError: return "not a WAV file";
     case WavAudioFile::kInvalidFileError: return "damaged WAV data (a chunk runs past the end or says nothing sane)";
-    default: return "error " + std::to_string(code);
+    default: return {};
     }
 }
 }  // namespace
@@ -37,10 +37,8 @@ bool ALSound::Load(const std::string& file)
         return false;
     }
     int32_t result = SoundEngine_LoadEffect(path.c_str(), &m_effectId);
-    // Without an output device every sound is silent; that is no fault of
-    // the file and the engine has said so once.
-    if (result != kSoundEngineNoError && result != kSoundEngineNoOutputDevice)
-        Logging::ConsoleLog(3, "Sound %s: %s\n", path.c_str(), ReasonOf(result).c_str());
+    if (const std::string fault = FileFaultOf(result); !fault.empty())
+        Logging::ConsoleLog(3, "Sound %s: %s\n", path.c_str(), fault.c_str());
     // The engine plays the samples that are there; a header that claims more
     // means a damaged file all the same.
     std::unique_ptr<WavAudioFile::File> wav;
