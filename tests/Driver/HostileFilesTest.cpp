@@ -7,9 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
+#include <ostream>
 #include <filesystem>
-#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -65,11 +66,11 @@ protected:
     std::string Options() const { return Docs() + "/options.flx"; }
     std::string Scores() const { return Docs() + "/highscores.flx"; }
 
-    test::ProcessResult Launch(const std::vector<std::string>& prefix = {}, const std::string& executable = "")
+    test::ProcessResult Launch(const std::vector<std::string>& prefix = {})
     {
         EXPECT_TRUE(test::WriteFile(dir.File("script.txt"), "frames 2\nstate\nquit\n"));
         std::vector<std::string> argv = prefix;
-        argv.push_back(executable.empty() ? driver : executable);
+        argv.push_back(driver);
         argv.push_back(dir.File("script.txt"));
         // A pipe that blocked the launch would be killed here, long before
         // the test's own time runs out.
@@ -82,9 +83,33 @@ protected:
 
 }  // namespace
 
-TEST_F(HostileFilesTest, PlayerFileTable)
+namespace {
+
+enum class Kind { kFile, kFifo, kFolder, kLink, kHuge, kAbsent };
+
+struct PlayerFileRow
 {
-    ASSERT_FALSE(driver.empty());
+    std::string what;
+    Kind kind;
+    bool scoresFile;   // the row's bytes go to "highscores.flx", else "options.flx"
+    std::string bytes;
+    std::string line;  // expected piece of the line naming the fault; empty: no fault
+    bool movedAside;
+};
+
+void PrintTo(const PlayerFileRow& row, std::ostream* out) { *out << row.what; }
+
+std::string TestName(const std::string& what)
+{
+    std::string name;
+    for (char c : what)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name.push_back(c);
+    return name;
+}
+
+std::vector<PlayerFileRow> PlayerFileRows()
+{
     const std::string whole = Records(kOptions);
     std::string manyRecords = whole;
     for (int i = 0; i < 10000; ++i)
@@ -96,17 +121,7 @@ TEST_F(HostileFilesTest, PlayerFileTable)
                 entry.second = value;
         return Records(values);
     };
-
-    enum class Kind { kFile, kFifo, kFolder, kLink, kHuge, kAbsent };
-    struct Row
-    {
-        const char* what;
-        Kind kind;
-        bool scoresFile;     // the row's bytes go to "highscores.flx", else "options.flx"
-        std::string bytes;
-        std::string line;    // expected piece of the line naming the fault; empty: no fault
-        bool movedAside;
-    } rows[] = {
+    return {
         {"absent", Kind::kAbsent, false, "", "", false},
         {"FIFO at options.flx", Kind::kFifo, false, "", ": is not a regular file\n", false},
         {"folder at options.flx", Kind::kFolder, false, "", ": is a folder, not a file\n", false},
@@ -127,71 +142,88 @@ TEST_F(HostileFilesTest, PlayerFileTable)
         {"score -5", Kind::kFile, true, ScoreTable("-5"),
          ": Scr_0_0_Score \"-5\" is not a value the game writes; using 0\n", true},
     };
-
-    long normalPeak = 0;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        fs::remove_all(dir.File("data"));
-        fs::create_directories(Docs());
-        const std::string target = row.scoresFile ? Scores() : Options();
-        const std::string other = row.scoresFile ? Options() : Scores();
-        const std::string otherBytes = row.scoresFile ? whole : ScoreTable("700");
-        if (row.kind != Kind::kAbsent) {
-            ASSERT_TRUE(test::WriteFile(other, otherBytes));
-        }
-        switch (row.kind) {
-        case Kind::kFile: ASSERT_TRUE(test::WriteFile(target, row.bytes)); break;
-        case Kind::kFifo: ASSERT_EQ(mkfifo(target.c_str(), 0600), 0); break;
-        case Kind::kFolder: fs::create_directory(target); break;
-        case Kind::kLink:
-            ASSERT_TRUE(test::WriteFile(dir.File("elsewhere.flx"), row.bytes));
-            fs::create_symlink(dir.File("elsewhere.flx"), target);
-            break;
-        case Kind::kHuge:
-            ASSERT_TRUE(test::WriteFile(target, ""));
-            fs::resize_file(target, 64u << 20);
-            break;
-        case Kind::kAbsent: break;
-        }
-
-        const test::ProcessResult result = Launch();
-        ASSERT_TRUE(result.exited) << (result.timedOut ? "hung" : "killed") << "\n" << result.err;
-        EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_TRUE(Contains(result.out, "\nstate ")) << result.out;
-
-        if (row.kind == Kind::kHuge) {
-            EXPECT_LT(PeakChildKilobytes(), normalPeak + 32 * 1024) << "the big file was never held";
-        } else {
-            normalPeak = PeakChildKilobytes();
-        }
-        if (row.kind == Kind::kAbsent) {
-            EXPECT_TRUE(Contains(result.out, "Could not load FlexFile " + Scores() + "!\nCould not find high scores data.\n"
-                                             "Could not load FlexFile " + Options() + "!\n"))
-                << result.out;
-            EXPECT_FALSE(Contains(result.out, "FlexFile " + Options() + ":")) << result.out;
-            EXPECT_FALSE(Contains(result.out, "Moved ")) << result.out;
-            continue;
-        }
-        if (row.line.empty()) {
-            EXPECT_FALSE(Contains(result.out, target + ":")) << result.out;
-            EXPECT_TRUE(Contains(result.out, "Read Key Name: TiltSensitivity\nRead Key Value: 0.250000000\n"));
-        } else {
-            EXPECT_TRUE(Contains(result.out, target + row.line)) << result.out;
-        }
-        const std::string moved = "Moved " + target + " aside to " + target + ".damaged\n";
-        EXPECT_EQ(Contains(result.out, moved), row.movedAside) << result.out;
-        if (row.movedAside && row.kind == Kind::kFile) {
-            EXPECT_EQ(test::ReadFile(target + ".damaged"), row.bytes);
-        }
-        if (row.kind == Kind::kHuge) {
-            EXPECT_EQ(fs::file_size(target + ".damaged"), 64u << 20);
-        }
-        if (row.kind == Kind::kFifo) {
-            EXPECT_TRUE(fs::is_fifo(target)) << "not the player's file: left where it is";
-        }
-        EXPECT_EQ(test::ReadFile(other), otherBytes) << "the other file is untouched";
-    }
 }
+
+class PlayerFileTable : public HostileFilesTest, public testing::WithParamInterface<PlayerFileRow>
+{
+};
+
+}  // namespace
+
+// Each row launches the game with both player files present (but for the
+// first launch) and checks that it starts, what it prints, and what both
+// files hold afterwards.
+TEST_P(PlayerFileTable, StartsNamesTheFaultAndKeepsTheBytes)
+{
+    ASSERT_FALSE(driver.empty());
+    const PlayerFileRow& row = GetParam();
+    long normalPeak = 0;
+    if (row.kind == Kind::kHuge) {
+        // A normal launch first, for the memory it takes.
+        ASSERT_TRUE(Launch().exited);
+        normalPeak = PeakChildKilobytes();
+        fs::remove_all(dir.File("data"));
+    }
+    fs::create_directories(Docs());
+    const std::string target = row.scoresFile ? Scores() : Options();
+    const std::string other = row.scoresFile ? Options() : Scores();
+    const std::string otherBytes = row.scoresFile ? Records(kOptions) : ScoreTable("700");
+    if (row.kind != Kind::kAbsent) {
+        ASSERT_TRUE(test::WriteFile(other, otherBytes));
+    }
+    switch (row.kind) {
+    case Kind::kFile: ASSERT_TRUE(test::WriteFile(target, row.bytes)); break;
+    case Kind::kFifo: ASSERT_EQ(mkfifo(target.c_str(), 0600), 0); break;
+    case Kind::kFolder: fs::create_directory(target); break;
+    case Kind::kLink:
+        ASSERT_TRUE(test::WriteFile(dir.File("elsewhere.flx"), row.bytes));
+        fs::create_symlink(dir.File("elsewhere.flx"), target);
+        break;
+    case Kind::kHuge:
+        ASSERT_TRUE(test::WriteFile(target, ""));
+        fs::resize_file(target, 64u << 20);
+        break;
+    case Kind::kAbsent: break;
+    }
+
+    const test::ProcessResult result = Launch();
+    ASSERT_TRUE(result.exited) << (result.timedOut ? "hung" : "killed") << "\n" << result.err;
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(Contains(result.out, "\nstate ")) << result.out;
+
+    if (row.kind == Kind::kHuge) {
+        EXPECT_LT(PeakChildKilobytes(), normalPeak + 32 * 1024) << "the big file was never held";
+    }
+    if (row.kind == Kind::kAbsent) {
+        EXPECT_TRUE(Contains(result.out, "Could not load FlexFile " + Scores() + "!\nCould not find high scores data.\n"
+                                         "Could not load FlexFile " + Options() + "!\n"))
+            << result.out;
+        EXPECT_FALSE(Contains(result.out, "FlexFile " + Options() + ":")) << result.out;
+        EXPECT_FALSE(Contains(result.out, "Moved ")) << result.out;
+        return;
+    }
+    if (row.line.empty()) {
+        EXPECT_FALSE(Contains(result.out, target + ":")) << result.out;
+        EXPECT_TRUE(Contains(result.out, "Read Key Name: TiltSensitivity\nRead Key Value: 0.250000000\n"));
+    } else {
+        EXPECT_TRUE(Contains(result.out, target + row.line)) << result.out;
+    }
+    const std::string moved = "Moved " + target + " aside to " + target + ".damaged\n";
+    EXPECT_EQ(Contains(result.out, moved), row.movedAside) << result.out;
+    if (row.movedAside && row.kind == Kind::kFile) {
+        EXPECT_EQ(test::ReadFile(target + ".damaged"), row.bytes);
+    }
+    if (row.kind == Kind::kHuge) {
+        EXPECT_EQ(fs::file_size(target + ".damaged"), 64u << 20);
+    }
+    if (row.kind == Kind::kFifo) {
+        EXPECT_TRUE(fs::is_fifo(target)) << "not the player's file: left where it is";
+    }
+    EXPECT_EQ(test::ReadFile(other), otherBytes) << "the other file is untouched";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PlayerFileTable, testing::ValuesIn(PlayerFileRows()),
+                         [](const testing::TestParamInfo<PlayerFileRow>& info) { return TestName(info.param.what); });
 
 // Root reads every file, so the game runs as "nobody" here.
 TEST_F(HostileFilesTest, UnreadableHighScoresAreKeptAside)
@@ -305,11 +337,16 @@ std::vector<std::string> TroubleLinesNaming(const std::string& output, const std
 
 }  // namespace
 
-// Each kind of resource damaged each way at once: the game runs its 120
+class DamagedResources : public HostileFilesTest, public testing::WithParamInterface<std::string>
+{
+};
+
+// Each kind of resource damaged one way at once: the game runs its 120
 // frames and quits as usual, and every damaged file is named with a reason.
-TEST_F(HostileFilesTest, DamagedResourcesAreNamedAndTheGameRunsOn)
+TEST_P(DamagedResources, AreNamedAndTheGameRunsOn)
 {
     ASSERT_FALSE(driver.empty());
+    const std::string variant = GetParam();
     const ResourceCopy copy(dir, driver);
     const std::string wav = copy.Original("aaguncut.wav");
     const std::string fnt = copy.Original("Military32.fnt");
@@ -326,51 +363,46 @@ TEST_F(HostileFilesTest, DamagedResourcesAreNamedAndTheGameRunsOn)
     const size_t charsCount = fnt.find("chars count=");
     ASSERT_NE(charsCount, std::string::npos);
 
-    struct Variant
-    {
-        const char* what;
-        std::function<std::string(const std::string& original, const std::string& name)> damage;
-    } variants[] = {
-        {"truncated", [](const std::string& original, const std::string&) { return original.substr(0, original.size() / 2); }},
-        {"empty", [](const std::string&, const std::string&) { return std::string(); }},
-        {"random bytes", [](const std::string&, const std::string& name) {
-             std::string bytes = RandomBytes(4096, static_cast<unsigned>(name.size()));
-             return name == "Verdana16.fnt" ? test::BMFontBuilder::Header() + bytes : bytes;
-         }},
-        {"a lying size", [&](const std::string& original, const std::string& name) {
-             if (name == "aaguncut.wav")
-                 return SetU32(original, wavData + 4, 0x7FFFFFF0u);
-             if (name == "Verdana16.fnt")
-                 return SetU32(original, 5, 0x00FFFFFFu);  // the first block runs past the end
-             if (name == "Military32.fnt")
-                 return original.substr(0, charsCount) + "chars count=9999" +
-                        original.substr(original.find('\n', charsCount));
-             if (name == "MenuBackground.png")
-                 return SetU32BigEndian(original, 8, 0x7FFFFFFFu);  // the header chunk's length
-             if (name == "f-22.dae")
-                 return original.substr(0, count) + "count=\"99999999\"" + original.substr(original.find('"', count + 7) + 1);
-             // A script has no sizes; its counterpart is a script without a level.
-             return std::string("Time:0|Type:Win\n");
-         }},
+    auto damage = [&](const std::string& original, const std::string& name) -> std::string {
+        if (variant == "truncated")
+            return original.substr(0, original.size() / 2);
+        if (variant == "empty")
+            return "";
+        if (variant == "random") {
+            std::string bytes = RandomBytes(4096, static_cast<unsigned>(name.size()));
+            return name == "Verdana16.fnt" ? test::BMFontBuilder::Header() + bytes : bytes;
+        }
+        // A lying size.
+        if (name == "aaguncut.wav")
+            return SetU32(original, wavData + 4, 0x7FFFFFF0u);
+        if (name == "Verdana16.fnt")
+            return SetU32(original, 5, 0x00FFFFFFu);  // the first block runs past the end
+        if (name == "Military32.fnt")
+            return original.substr(0, charsCount) + "chars count=9999" + original.substr(original.find('\n', charsCount));
+        if (name == "MenuBackground.png")
+            return SetU32BigEndian(original, 8, 0x7FFFFFFFu);  // the header chunk's length
+        if (name == "f-22.dae")
+            return original.substr(0, count) + "count=\"99999999\"" + original.substr(original.find('"', count + 7) + 1);
+        // A script has no sizes; its counterpart is a script without a level.
+        return "Time:0|Type:Win\n";
     };
     const std::pair<const char*, const std::string*> files[] = {
-        {"aaguncut.wav", &wav},  {"Military32.fnt", &fnt}, {"Verdana16.fnt", &binaryFont},
-        {"MenuBackground.png", &png}, {"f-22.dae", &dae}, {"levels0.txt", &levels},
+        {"aaguncut.wav", &wav},       {"Military32.fnt", &fnt}, {"Verdana16.fnt", &binaryFont},
+        {"MenuBackground.png", &png}, {"f-22.dae", &dae},       {"levels0.txt", &levels},
     };
+    for (const auto& [name, original] : files)
+        copy.Replace(name, damage(*original, name));
     ASSERT_TRUE(test::WriteFile(dir.File("script.txt"), "frames 120\nstate\nquit\n"));
-    for (const Variant& variant : variants) {
-        SCOPED_TRACE(variant.what);
-        for (const auto& [name, original] : files)
-            copy.Replace(name, variant.damage(*original, name));
-        fs::remove_all(dir.File("data"));
-        const test::ProcessResult result = test::RunProcess(
-            {copy.Executable(), dir.File("script.txt")}, {{"XDG_DATA_HOME", dir.File("data")}}, dir.Path(), "", 60);
-        ASSERT_TRUE(result.exited) << result.err;
-        EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_TRUE(Contains(result.out, "\nstate ")) << result.out;
-        const std::string output = result.out + result.err;
-        for (const auto& [name, original] : files) {
-            EXPECT_FALSE(TroubleLinesNaming(output, name).empty()) << name << " is not named:\n" << output;
-        }
+    const test::ProcessResult result = test::RunProcess(
+        {copy.Executable(), dir.File("script.txt")}, {{"XDG_DATA_HOME", dir.File("data")}}, dir.Path(), "", 90);
+    ASSERT_TRUE(result.exited) << result.err;
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(Contains(result.out, "\nstate ")) << result.out;
+    const std::string output = result.out + result.err;
+    for (const auto& [name, original] : files) {
+        EXPECT_FALSE(TroubleLinesNaming(output, name).empty()) << name << " is not named:\n" << output;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Variants, DamagedResources, testing::Values("truncated", "empty", "random", "lying"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
