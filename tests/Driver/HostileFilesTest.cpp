@@ -260,6 +260,25 @@ TEST_F(HostileFilesTest, UnreadableHighScoresAreKeptAside)
     EXPECT_EQ(test::ReadFile(Options()), options);
 }
 
+// Under a file-size limit every write fails; the game must report it, not be
+// killed by the signal the limit raises. The screenshot is written through the
+// same replace as the player's files.
+TEST_F(HostileFilesTest, FileSizeLimitFailsTheWriteInsteadOfKillingTheGame)
+{
+    ASSERT_FALSE(driver.empty());
+    const std::string shot = dir.File("shot.png");
+    ASSERT_TRUE(test::WriteFile(shot, "the old picture"));
+    ASSERT_TRUE(test::WriteFile(dir.File("script.txt"), "frames 2\nscreenshot " + shot + "\nquit\n"));
+    const test::ProcessResult result =
+        test::RunProcess({"/bin/sh", "-c", "ulimit -f 0; exec \"$0\" \"$1\"", driver, dir.File("script.txt")},
+                         {{"XDG_DATA_HOME", dir.File("data")}}, dir.Path(), "", 60);
+    ASSERT_TRUE(result.exited) << "killed: " << result.err;
+    EXPECT_EQ(result.status, 1) << "a command that fails exits 1";
+    EXPECT_EQ(test::ReadFile(shot), "the old picture");
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename().string().find("shot.png.tmp"), std::string::npos) << entry.path();
+}
+
 namespace {
 
 // The resource folder beside a link to the driver, each file a link to the
