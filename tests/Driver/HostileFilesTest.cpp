@@ -416,7 +416,9 @@ TEST_P(DamagedResources, AreNamedAndTheGameRunsOn)
         {copy.Executable(), dir.File("script.txt")}, {{"XDG_DATA_HOME", dir.File("data")}}, dir.Path(), "", 90);
     ASSERT_TRUE(result.exited) << result.err;
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(Contains(result.out, "\nstate ")) << result.out;
+    // Sprites without their images log a line without a line break, so the
+    // report may follow one on the same line.
+    EXPECT_TRUE(Contains(result.out, "state TitleScreen ")) << result.out;
     const std::string output = result.out + result.err;
     for (const auto& [name, original] : files) {
         EXPECT_FALSE(TroubleLinesNaming(output, name).empty()) << name << " is not named:\n" << output;
