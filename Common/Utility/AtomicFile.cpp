@@ -8,6 +8,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,9 +42,11 @@ void SyncFolder(const std::string& folder)
     close(fd);
 }
 
-// Removes regular files "<name>.tmp" and "<name>.tmp.*" that have not been
-// touched for a minute: a save in progress in another copy of the game keeps
-// its temporary fresh, one that was killed leaves it to age.
+// Removes regular files "<name>.tmp" and "<name>.tmp.*" that no save holds:
+// a save keeps an exclusive lock on its temporary until the rename, and the
+// lock dies with a killed save, so what is left unlocked was left behind.
+// Without locks (a file system that refuses them) only those untouched for
+// kStaleSeconds go.
 void RemoveStaleTemporaries(const Split& target)
 {
     DIR* folder = opendir(target.folder.c_str());
@@ -56,11 +59,18 @@ void RemoveStaleTemporaries(const Split& target)
         if (name.substr(0, prefix.size()) != prefix ||
             (name.size() > prefix.size() && name[prefix.size()] != '.'))
             continue;
-        struct stat info;
-        if (fstatat(dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+        int fd = openat(dirfd(folder), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
             continue;
-        if (now - info.st_mtime >= kStaleSeconds)
-            unlinkat(dirfd(folder), entry->d_name, 0);
+        struct stat info;
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+            bool unheld = flock(fd, LOCK_EX | LOCK_NB) == 0;
+            if (!unheld && errno != EWOULDBLOCK)
+                unheld = now - info.st_mtime >= kStaleSeconds;
+            if (unheld)
+                unlinkat(dirfd(folder), entry->d_name, 0);
+        }
+        close(fd);
     }
     closedir(folder);
 }
@@ -85,8 +95,18 @@ int CreateTemporary(const std::string& prefix, std::string& path)
             suffix.push_back(kLetters[bits % 62]);
         path = prefix + suffix;
         int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd < 0 && errno != EEXIST)
             return fd;
+        if (fd < 0)
+            continue;
+        // Held until the save ends; another save's sweep may have taken the
+        // file in the instant before, so it must still be the one at the name.
+        flock(fd, LOCK_EX);
+        struct stat mine, named;
+        if (fstat(fd, &mine) == 0 && lstat(path.c_str(), &named) == 0 && mine.st_ino == named.st_ino &&
+            mine.st_dev == named.st_dev)
+            return fd;
+        close(fd);
     }
     errno = EEXIST;
     return -1;

@@ -23,9 +23,10 @@ Result Replace(const std::string& target, std::string_view bytes);
 // that failed (EFBIG for a file-size limit, ENOSPC for a full disk, ...).
 Result Replace(const std::string& target, std::string_view bytes, int& error);
 
-// "<target>.tmp": every temporary of the target begins with it. Temporaries
-// with this prefix older than kStaleSeconds were left by a save that was
-// killed, and the next save of the target removes them.
+// "<target>.tmp": every temporary of the target begins with it. A save holds
+// an exclusive lock on its temporary; one with this prefix that no save holds
+// was left by a save that was killed, and the next save of the target removes
+// it (where locks are refused, once it is older than kStaleSeconds).
 std::string TempPathOf(const std::string& target);
 constexpr int kStaleSeconds = 60;
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -73,10 +74,14 @@ TEST(AtomicFile, RemovesTemporariesAKilledSaveLeftButNotOnesInProgress)
     const std::string other = dir.File("options.flx.tmp.Ab12Cd");
     for (const std::string& path : {stale[0], stale[1], fresh, other})
         ASSERT_TRUE(test::WriteFile(path, "left from a crash"));
-    for (const std::string& path : {stale[0], stale[1], other})
-        Age(path, AtomicFile::kStaleSeconds + 5);
+    // A save in progress holds its temporary locked, however old it is.
+    Age(fresh, AtomicFile::kStaleSeconds + 5);
+    int held = open(fresh.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
 
     EXPECT_EQ(AtomicFile::Replace(target, "fresh"), AtomicFile::Result::kWritten);
+    close(held);
     EXPECT_EQ(test::ReadFile(target), "fresh");
     EXPECT_FALSE(fs::exists(stale[0]));
     EXPECT_FALSE(fs::exists(stale[1]));
