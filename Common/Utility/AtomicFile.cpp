@@ -169,20 +169,19 @@ Result Replace(const std::string& target, std::string_view bytes, int& error)
         error = errno;
         return Result::kOpenFailed;
     }
+    // The bytes are on the disk once WriteAll has synced them. The file stays
+    // open, and so locked, through the rename: another save's sweep must not
+    // take it in between.
     bool written = WriteAll(fd, bytes, error);
-    // close reports late write errors on some file systems.
-    if (close(fd) != 0 && written) {
-        error = errno;
-        written = false;
-    }
     if (written && std::rename(temp.c_str(), target.c_str()) != 0) {
         error = errno;
         written = false;
     }
-    if (!written) {
+    if (!written)
         unlink(temp.c_str());
+    close(fd);
+    if (!written)
         return Result::kWriteFailed;
-    }
     SyncFolder(parts.folder);
     return Result::kWritten;
 }
