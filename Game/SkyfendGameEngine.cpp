@@ -1,6 +1,8 @@
 #include "Game/SkyfendGameEngine.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -210,12 +212,25 @@ void CSkyfendGameEngine::SetupLevels(int set)
     }
     char name[32];
     std::snprintf(name, sizeof name, "levels%d.txt", set);
-    std::ifstream in(DataFile(name), std::ios::binary);
-    if (!in)
+    const std::string path = DataFile(name);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Logging::ConsoleLog(3, "%s: %s; the game has no missions\n", path.c_str(), std::strerror(errno));
         return;
+    }
+    // Every line of a whole script ends in a line break; one that does not
+    // was most likely cut short.
+    in.seekg(-1, std::ios::end);
+    const bool cut = in && in.get() != '\n';
+    in.clear();
+    in.seekg(0);
+    if (cut)
+        Logging::ConsoleLog(3, "%s: the last line has no line break; the file may be cut short\n", path.c_str());
     LevelScript script = ParseLevelScript(in);
     for (const LevelScriptWarning& warning : script.warnings)
         Logging::ConsoleLog(3, "%s line %d: %s\n", name, warning.line, warning.message.c_str());
+    if (script.levels.empty())
+        Logging::ConsoleLog(3, "%s holds no level; the game has no missions\n", path.c_str());
     for (auto& level : script.levels)
         m_levels[set].push_back(std::move(level));
 }

@@ -1,5 +1,10 @@
 // The game in progress, kept across a termination in "save.dat".
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -19,11 +24,29 @@ struct FileCloser
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// Opened without blocking, so that a pipe at the path cannot stall the
+// launch; anything but a regular file counts as no file.
+File OpenRegularFile(const std::string& path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    File file(fdopen(fd, "rb"));
+    if (!file)
+        close(fd);
+    return file;
+}
+
 // At most one byte more than a saved game may hold, so an oversized file
 // shows as one.
 bool ReadSaveFile(const std::string& path, std::string& text)
 {
-    File file(std::fopen(path.c_str(), "rb"));
+    File file = OpenRegularFile(path);
     if (!file)
         return false;
     text.resize(kSavedGameMaxBytes + 1);
@@ -37,7 +60,7 @@ bool ReadSaveFile(const std::string& path, std::string& text)
 
 bool CSkyfendGameEngine::HasSavedState() const
 {
-    return File(std::fopen(DocFile(kSaveFile).c_str(), "rb")) != nullptr;
+    return OpenRegularFile(DocFile(kSaveFile)) != nullptr;
 }
 
 void CSkyfendGameEngine::ClearSavedState()
@@ -80,13 +103,15 @@ void CSkyfendGameEngine::SaveGameState()
         return;
     }
     const std::string path = DocFile(kSaveFile);
-    switch (AtomicFile::Replace(path, bytes)) {
+    int error = 0;
+    switch (AtomicFile::Replace(path, bytes, error)) {
     case AtomicFile::Result::kWritten: return;
     case AtomicFile::Result::kOpenFailed:
-        Logging::ConsoleLog(3, "Could not save game: cannot create %s\n", AtomicFile::TempPathOf(path).c_str());
+        Logging::ConsoleLog(3, "Could not save game: cannot create a temporary beside %s: %s\n", path.c_str(),
+                            std::strerror(error));
         return;
     case AtomicFile::Result::kWriteFailed:
-        Logging::ConsoleLog(3, "Could not save game: cannot write %s\n", path.c_str());
+        Logging::ConsoleLog(3, "Could not save game: cannot write %s: %s\n", path.c_str(), std::strerror(error));
         return;
     }
 }

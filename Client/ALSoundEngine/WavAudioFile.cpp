@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+
 namespace WavAudioFile {
 
 namespace {
@@ -194,6 +195,7 @@ int32_t Open(const std::string& path, std::unique_ptr<File>& out)
     bool haveData = false;
     uint64_t dataOffset = 0;
     uint64_t dataBytes = 0;
+    uint64_t claimedBytes = 0;
     // Chunks may come in any order; the first fmt and data chunks count.
     for (uint64_t pos = sizeof header; pos + 8 <= fileSize;) {
         uint8_t chunk[8];
@@ -207,6 +209,7 @@ int32_t Open(const std::string& path, std::unique_ptr<File>& out)
                 dataOffset = body;
                 // A data chunk cut short keeps the bytes that are there.
                 dataBytes = std::min(size, fileSize - body);
+                claimedBytes = size;
             }
         } else {
             if (body + size > fileSize)
@@ -230,6 +233,7 @@ int32_t Open(const std::string& path, std::unique_ptr<File>& out)
         return kInvalidFileError;
 
     out.reset(new File(file.fd, format, dataOffset, byteCount));
+    out->m_claimedDataBytes = claimedBytes;
     file.fd = -1;
     return 0;
 }

@@ -64,6 +64,9 @@ public:
     int32_t GetProperty(uint32_t propertyId, uint32_t& ioSize, void* out) const;
     // Reads up to ioNumBytes audio bytes from byte offset; ioNumBytes becomes the count read.
     int32_t ReadBytes(int64_t offset, uint32_t& ioNumBytes, void* out) const;
+    // What the data chunk's header claims; more than the file holds when the
+    // file was cut short or its size lies.
+    uint64_t ClaimedDataBytes() const { return m_claimedDataBytes; }
 
 private:
     friend int32_t Open(const std::string& path, std::unique_ptr<File>& out);
@@ -73,6 +76,7 @@ private:
     StreamDescription m_format;
     uint64_t m_dataOffset;
     uint64_t m_byteCount;
+    uint64_t m_claimedDataBytes = 0;
 };
 
 // 0 and an open file, or an error code and no file.

@@ -9,7 +9,7 @@ IPhoneTexture::~IPhoneTexture() = default;
 bool IPhoneTexture::Load(const std::string& name)
 {
     if (m_preparedName == name) {
-        m_texture = Texture2D::InitWithImage(std::move(m_prepared));
+        m_texture = Texture2D::InitWithImage(std::move(m_prepared), name, m_preparedReason);
     } else {
         m_texture = Texture2D::InitWithImage(name);
     }
@@ -23,7 +23,7 @@ bool IPhoneTexture::Load(const std::string& name)
 
 void IPhoneTexture::Prepare(const std::string& name)
 {
-    m_prepared = DecodeTextureImage(name);
+    m_prepared = DecodeTextureImage(name, m_preparedReason);
     m_preparedName = name;
 }
 

@@ -37,4 +37,5 @@ private:
     // What Prepare decoded, for the Load of m_preparedName.
     std::optional<std::string> m_preparedName;
     std::optional<TextureImage> m_prepared;
+    std::string m_preparedReason;  // why m_prepared is empty
 };

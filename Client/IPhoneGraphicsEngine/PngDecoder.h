@@ -21,3 +21,6 @@ struct DecodedPng
 
 // Empty when the file is missing, damaged, or too large.
 std::optional<DecodedPng> DecodePngFile(const std::string& path);
+// The same; when empty, `reason` says why (libpng's own words for a file it
+// cannot read).
+std::optional<DecodedPng> DecodePngFile(const std::string& path, std::string& reason);

@@ -38,13 +38,23 @@ Texture2D::~Texture2D()
 
 std::unique_ptr<Texture2D> Texture2D::InitWithImage(const std::string& name)
 {
-    return InitWithImage(DecodeTextureImage(name));
+    std::string reason;
+    std::optional<TextureImage> image = DecodeTextureImage(name, reason);
+    return InitWithImage(std::move(image), name, reason);
 }
 
 std::unique_ptr<Texture2D> Texture2D::InitWithImage(std::optional<TextureImage> image)
 {
+    return InitWithImage(std::move(image), "", "");
+}
+
+std::unique_ptr<Texture2D> Texture2D::InitWithImage(std::optional<TextureImage> image, const std::string& name,
+                                                    const std::string& reason)
+{
     if (!image) {
         std::fprintf(stderr, "Image is Null\n");
+        if (!name.empty())
+            std::fprintf(stderr, "Texture %s: %s\n", name.c_str(), reason.c_str());
         return nullptr;
     }
     return InitWithData(image->pixels, image->format, image->width, image->height, image->contentSize);

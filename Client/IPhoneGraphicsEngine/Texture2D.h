@@ -26,6 +26,10 @@ public:
     static std::unique_ptr<Texture2D> InitWithImage(const std::string& name);
     // The same for an image decoded beforehand (empty: it could not be).
     static std::unique_ptr<Texture2D> InitWithImage(std::optional<TextureImage> image);
+    // The same, naming the image and why it could not be decoded after
+    // "Image is Null".
+    static std::unique_ptr<Texture2D> InitWithImage(std::optional<TextureImage> image, const std::string& name,
+                                                    const std::string& reason);
     // Uploads width x height texels of the format (rows from the top).
     // Throws std::logic_error for a format outside the enumeration; null
     // when the sides are 0 or the data is too short for them.

@@ -113,7 +113,13 @@ TextureImage MakeTextureImage(DecodedPng png)
 
 std::optional<TextureImage> DecodeTextureImage(const std::string& name)
 {
-    std::optional<DecodedPng> png = DecodePngFile(DataFile(name));
+    std::string reason;
+    return DecodeTextureImage(name, reason);
+}
+
+std::optional<TextureImage> DecodeTextureImage(const std::string& name, std::string& reason)
+{
+    std::optional<DecodedPng> png = DecodePngFile(DataFile(name), reason);
     if (!png)
         return std::nullopt;
     return MakeTextureImage(std::move(*png));

@@ -32,3 +32,5 @@ TextureImage MakeTextureImage(DecodedPng png);
 
 // The resource image of that name; empty when missing or undecodable.
 std::optional<TextureImage> DecodeTextureImage(const std::string& name);
+// The same; when empty, `reason` says why.
+std::optional<TextureImage> DecodeTextureImage(const std::string& name, std::string& reason);

@@ -63,7 +63,13 @@ int BMFont::InitFromMemory(std::string_view bytes, const char* fontFile, const c
         loader = std::make_unique<BMFontLoaderBinaryFormat>(bytes, this, fontFile);
     else
         loader = std::make_unique<BMFontLoaderTextFormat>(bytes, this, fontFile);
-    return loader->Load();
+    const char* name = fontFile ? fontFile : "";
+    const int result = loader->Load();
+    // The format's own rules decide what is kept and the result; a damaged
+    // descriptor is only named, once, with what was wrong.
+    if (const std::string problem = loader->Problem(); !problem.empty())
+        Logging::ConsoleLog(3, "%sFont %s: %s\n", loader->LineOpen() ? "\n" : "", name, problem.c_str());
+    return result;
 }
 
 int BMFont::GetTextLength(const char* text) { return text ? static_cast<int>(std::strlen(text)) : 0; }

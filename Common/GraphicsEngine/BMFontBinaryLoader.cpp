@@ -22,17 +22,21 @@ uint32_t U32(std::string_view d, size_t at)
 // 0xFFFFFFFF is the default glyph's -1.
 int S32(std::string_view d, size_t at) { return static_cast<int32_t>(U32(d, at)); }
 
-int Malformed(uint8_t type)
+}  // namespace
+
+int BMFontLoaderBinaryFormat::Malformed(uint8_t type)
 {
     Logging::ConsoleLog(3, "Malformed font block type (%d)\n", static_cast<int>(static_cast<int8_t>(type)));
+    NoteProblem("block type " + std::to_string(static_cast<int8_t>(type)) + " is cut short or malformed");
     return -1;
 }
-}  // namespace
 
 int BMFontLoaderBinaryFormat::Load()
 {
-    if (m_data.size() < 4 || m_data.substr(0, 3) != "BMF" || U8(m_data, 3) != 3)
+    if (m_data.size() < 4 || m_data.substr(0, 3) != "BMF" || U8(m_data, 3) != 3) {
+        NoteProblem("not a version 3 binary descriptor");
         return -1;
+    }
 
     size_t pos = 4;
     while (pos < m_data.size()) {
@@ -55,10 +59,13 @@ int BMFontLoaderBinaryFormat::Load()
         case 5: wellFormed = ReadKerningPairsBlock(block); break;
         default:
             Logging::ConsoleLog(3, "Unexpected block type (%d)", static_cast<int>(static_cast<int8_t>(type)));
+            m_lineOpen = true;
+            NoteProblem("unknown block type " + std::to_string(static_cast<int8_t>(type)));
             return -1;
         }
         if (!wellFormed)
             return Malformed(type);
+        ++m_records;
     }
     return 0;
 }

@@ -67,10 +67,15 @@ int BMFontLoaderTextFormat::Load()
             InterpretCommon(line, tagEnd);
         else if (tag == "char")
             InterpretChar(line, tagEnd);
+        else if (tag == "chars")
+            InterpretChars(line, tagEnd);
         else if (tag == "kerning")
             InterpretKerning(line, tagEnd);
         else if (tag == "page")
             InterpretPage(line, tagEnd);
+        else
+            continue;
+        ++m_records;
     }
     return 0;
 }
@@ -129,6 +134,14 @@ void BMFontLoaderTextFormat::InterpretChar(std::string_view line, size_t pos)
             channel = ToInt(value);
     });
     AddChar(id, x, y, width, height, xoffset, yoffset, xadvance, page, channel);
+}
+
+void BMFontLoaderTextFormat::InterpretChars(std::string_view line, size_t pos)
+{
+    ForEachAttribute(line, pos, [this](std::string_view key, std::string_view value) {
+        if (key == "count")
+            m_declaredChars = ToInt(value);
+    });
 }
 
 void BMFontLoaderTextFormat::InterpretKerning(std::string_view line, size_t pos)

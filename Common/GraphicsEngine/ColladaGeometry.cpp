@@ -169,6 +169,12 @@ bool Reader::ReadSource(const xmlNode* element, Source& source)
         Problem(where + ": its float_array holds a bad or non-finite number; skipped");
         return false;
     }
+    // The array's own count is only a claim; what it holds is what is used.
+    uint32_t claimed = 0;
+    if (std::optional<std::string> claimText = Attribute(array, "count");
+        claimText && (!ParseUInt(*claimText, claimed) || claimed != values->size()))
+        Problem(where + ": its float_array claims " + *claimText + " numbers but holds " +
+                std::to_string(values->size()) + "; using those");
     const uint64_t end = uint64_t(offset) + uint64_t(count) * stride;
     if (end > values->size()) {
         Problem(where + ": its accessor reads past the end of the float_array; skipped");

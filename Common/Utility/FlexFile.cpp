@@ -1,12 +1,15 @@
 #include "Utility/FlexFile.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Utility/AtomicFile.h"
 #include "Utility/Logging.h"
@@ -20,17 +23,32 @@ std::string FieldText(const uint8_t* bytes, size_t size)
     return std::string(reinterpret_cast<const char*>(bytes), length);
 }
 
-bool ReadWholeFile(FILE* file, std::vector<uint8_t>& out)
+// Reads at most `limit` + 1 bytes, so an oversized file is seen without being
+// held; false with errno on a read error.
+bool ReadAtMost(int fd, size_t limit, std::vector<uint8_t>& out)
 {
     uint8_t chunk[16384];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    while (out.size() <= limit) {
+        ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
         out.insert(out.end(), chunk, chunk + got);
-    return std::ferror(file) == 0;
+    }
+    return true;
 }
 }  // namespace
 
 bool CFlexFile::ParseRecords(std::span<const uint8_t> bytes, Records& out)
+{
+    std::string damage;
+    return ParseRecords(bytes, out, damage);
+}
+
+bool CFlexFile::ParseRecords(std::span<const uint8_t> bytes, Records& out, std::string& damage)
 {
     const uint8_t* p = bytes.data();
     size_t left = bytes.size();
@@ -38,25 +56,32 @@ bool CFlexFile::ParseRecords(std::span<const uint8_t> bytes, Records& out)
     while (left > 0) {
         size_t keySize = p[0];
         ++p, --left;
-        if (keySize > left)
+        if (keySize > left) {
+            damage = "a key is cut short";
             return false;
+        }
         std::string key = FieldText(p, keySize);
         p += keySize, left -= keySize;
 
-        if (left < 4)
+        if (left < 4) {
+            damage = "a value length is cut short";
             return false;
+        }
         uint32_t valueSize = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
         p += 4, left -= 4;
         // The length comes from the file: never trust it beyond what is there.
-        if (valueSize > left)
+        if (valueSize > left) {
+            damage = "a value runs past the end of the file";
             return false;
+        }
         std::string value = FieldText(p, valueSize);
         p += valueSize, left -= valueSize;
 
         // A key field without its NUL can hold 255 bytes, one more than Save
         // can write back.
         if (key.size() > kMaxKeyLength) {
+            damage = "a key is longer than 254 bytes";
             intact = false;
             continue;
         }
@@ -91,9 +116,11 @@ bool CFlexFile::Save(const std::string& path) const
 {
     // Every key is checked here, before the file is touched.
     const std::string bytes = Serialize();
-    AtomicFile::Result result = AtomicFile::Replace(path, bytes);
+    int error = 0;
+    AtomicFile::Result result = AtomicFile::Replace(path, bytes, error);
     if (result == AtomicFile::Result::kOpenFailed) {
         Logging::ConsoleLog(3, "Could not open FlexFile %s for writing!\n", path.c_str());
+        Logging::ConsoleLog(3, "FlexFile %s: %s\n", path.c_str(), std::strerror(error));
         return false;
     }
     for (const auto& [key, value] : m_values) {
@@ -101,7 +128,7 @@ bool CFlexFile::Save(const std::string& path) const
         std::printf("KeyValue: %s\n", value.c_str());
     }
     if (result != AtomicFile::Result::kWritten) {
-        Logging::ConsoleLog(3, "Could not write FlexFile %s!\n", path.c_str());
+        Logging::ConsoleLog(3, "Could not write FlexFile %s: %s\n", path.c_str(), std::strerror(error));
         return false;
     }
     return true;
@@ -109,30 +136,64 @@ bool CFlexFile::Save(const std::string& path) const
 
 bool CFlexFile::Load(const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    struct stat info;
-    if (file && (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))) {
-        std::fclose(file);
-        file = nullptr;
-    }
-    if (!file) {
+    LoadStatus status = LoadChecked(path);
+    return status == LoadStatus::kLoaded || status == LoadStatus::kDamaged;
+}
+
+CFlexFile::LoadStatus CFlexFile::LoadChecked(const std::string& path)
+{
+    auto refuse = [&path](LoadStatus status, const char* reason) {
         Logging::ConsoleLog(3, "Could not load FlexFile %s!\n", path.c_str());
-        return false;
+        if (status != LoadStatus::kMissing)
+            Logging::ConsoleLog(3, "FlexFile %s: %s\n", path.c_str(), reason);
+        return status;
+    };
+    // Non-blocking, so that a pipe at the path cannot stall the launch.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        int error = errno;
+        return refuse(error == ENOENT ? LoadStatus::kMissing : LoadStatus::kUnreadable, std::strerror(error));
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        int error = errno;
+        close(fd);
+        return refuse(LoadStatus::kUnreadable, std::strerror(error));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        close(fd);
+        return refuse(LoadStatus::kNotAFile, S_ISDIR(info.st_mode) ? "is a folder, not a file"
+                                                                   : "is not a regular file");
+    }
+    char tooLarge[64];
+    std::snprintf(tooLarge, sizeof tooLarge, "is larger than %zu bytes", kMaxFileSize);
+    if (static_cast<unsigned long long>(info.st_size) > kMaxFileSize) {
+        close(fd);
+        return refuse(LoadStatus::kTooLarge, tooLarge);
     }
     std::vector<uint8_t> bytes;
-    bool readAll = ReadWholeFile(file, bytes);
-    std::fclose(file);
+    bool readAll = ReadAtMost(fd, kMaxFileSize, bytes);
+    int readError = errno;
+    close(fd);
+    if (!readAll)
+        return refuse(LoadStatus::kUnreadable, std::strerror(readError));
+    // The file grew after it was measured.
+    if (bytes.size() > kMaxFileSize)
+        return refuse(LoadStatus::kTooLarge, tooLarge);
 
     Records records;
-    bool intact = ParseRecords(bytes, records) && readAll;
+    std::string damage;
+    bool intact = ParseRecords(bytes, records, damage);
     for (auto& [key, value] : records) {
         std::printf("Read Key Name: %s\n", key.c_str());
         std::printf("Read Key Value: %s\n", value.c_str());
         m_values[key] = std::move(value);
     }
-    if (!intact)
-        Logging::ConsoleLog(3, "Damaged FlexFile %s!\n", path.c_str());
-    return true;
+    if (!intact) {
+        Logging::ConsoleLog(3, "Damaged FlexFile %s: %s!\n", path.c_str(), damage.c_str());
+        return LoadStatus::kDamaged;
+    }
+    return LoadStatus::kLoaded;
 }
 
 float CFlexFile::ToFloat(const std::string& text)

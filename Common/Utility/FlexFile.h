@@ -19,10 +19,26 @@ public:
 
     // The longest key a record can hold.
     static constexpr size_t kMaxKeyLength = 254;
+    // Player files are a few hundred bytes: a bigger file is refused unread.
+    static constexpr size_t kMaxFileSize = 1024 * 1024;
+
+    enum class LoadStatus
+    {
+        kLoaded,      // every record merged
+        kMissing,     // no file at the path (a first launch)
+        kNotAFile,    // a folder, pipe or device: refused unread
+        kTooLarge,    // over kMaxFileSize: refused unread
+        kUnreadable,  // there, but opening or reading failed; nothing merged
+        kDamaged,     // the records before the damage merged
+    };
 
     // Merges the file's records into the map; a key repeated in the file keeps
-    // its last value. False when the file cannot be opened. A damaged file
-    // keeps the records before the damage and logs one line.
+    // its last value. Every outcome but kLoaded and kMissing logs one line
+    // naming the path and the reason; all but kLoaded and kDamaged also log
+    // "Could not load FlexFile" first. Never blocks on a pipe.
+    LoadStatus LoadChecked(const std::string& path);
+    // LoadChecked; false when nothing could be read (missing, refused or
+    // unreadable).
     bool Load(const std::string& path);
     // Replaces the file atomically with every entry in key order. False when it
     // could not be written; the old file is then left as it was. A key longer
@@ -32,6 +48,8 @@ public:
     // Reads records from the bytes, in file order. Stops at a record cut short
     // and skips a key too long to be saved again; false in either case.
     static bool ParseRecords(std::span<const uint8_t> bytes, Records& out);
+    // The same; on false `damage` says what was wrong.
+    static bool ParseRecords(std::span<const uint8_t> bytes, Records& out, std::string& damage);
     // The bytes Save writes for the current entries.
     std::string Serialize() const;
 

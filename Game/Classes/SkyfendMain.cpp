@@ -2,9 +2,12 @@
 
 #include "Game/Classes/SkyfendAppDelegate.h"
 #include "Platform/Shell.h"
+#include "Utility/AtomicFile.h"
 
 int SkyfendMain(Platform::Clock& clock, const SkyfendInput& input, const std::string& dataFolder)
 {
+    // A file-size limit must fail a save, not kill the game halfway through it.
+    AtomicFile::IgnoreFileSizeSignal();
     Platform::Shell shell(clock);
     SkyfendAppDelegate app(shell, dataFolder);
     if (!app.applicationDidFinishLaunching()) {

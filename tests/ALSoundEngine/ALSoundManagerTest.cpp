@@ -196,8 +196,9 @@ TEST_F(EngineFixture, NamesOutsideTheResourceFolderAreNotLoaded)
     for (const char* name : {"../tone.wav", "/etc/passwd", "", "sub/../../tone.wav"}) {
         ALSound sound;
         testing::internal::CaptureStdout();
-        EXPECT_TRUE(sound.Load(name));
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << name;
+        EXPECT_FALSE(sound.Load(name));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Sound " + std::string(name) + ": the name leaves the resource folder\n") << name;
         EXPECT_EQ(sound.m_effectId, 0u) << name;
         // The engine was never asked, so it was never started either.
         EXPECT_EQ(SoundEngine_SetListenerPosition(0, 0, 1), 1) << name;

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <string>
@@ -17,6 +23,7 @@
 #include "GameEngine/GameState.h"
 #include "SoundEngine/SoundManager.h"
 #include "Utility/AtomicFile.h"
+#include "Utility/Logging.h"
 #include "Utility/Paths.h"
 #include "support/TestSupport.h"
 
@@ -365,6 +372,48 @@ TEST_F(SavedGameEngineTest, AFileThatCannotBeReplacedIsLoggedOnce)
     struct stat info;
     ASSERT_EQ(stat(SavePath().c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
+}
+
+// A pipe where the saved game should be must not stall the launch.
+TEST_F(SavedGameEngineTest, PipeAtTheSavedGameIsNoSavedGame)
+{
+    ASSERT_EQ(mkfifo(SavePath().c_str(), 0600), 0);
+    alarm(10);  // a regression fails here instead of hanging the run
+    EXPECT_FALSE(m_engine.HasSavedState());
+    test::LogCapture log;
+    EXPECT_FALSE(m_engine.LoadGameState());
+    alarm(0);
+    EXPECT_EQ(log.Text(), "Saved game rejected: cannot be read\n");
+}
+
+TEST_F(SavedGameEngineTest, AFileSizeLimitFailsTheSaveWithItsReason)
+{
+    const std::string previous = test::ReadFile(SavePath());
+    Stack({"Playing"});
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char* text = nullptr;
+        size_t size = 0;
+        // The limit holds for every file, so the console copy goes to memory.
+        Logging::fp = open_memstream(&text, &size);
+        AtomicFile::IgnoreFileSizeSignal();
+        rlimit limit {0, 0};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        m_engine.SaveGameState();
+        std::fflush(Logging::fp);
+        const std::string expected = "Could not save game: cannot write " + SavePath() + ": File too large\n";
+        _exit(std::string(text, size) == expected ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the save must not kill the game";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "one line with the file and the reason";
+    EXPECT_EQ(test::ReadFile(SavePath()), previous);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_docs.Path()), std::filesystem::directory_iterator()),
+              previous.empty() ? 0 : 1)
+        << "no temporary is left";
 }
 
 TEST_F(SavedGameEngineTest, ClearRemovesTheFileAndToleratesNone)

@@ -5,9 +5,15 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "Game/SkyfendGameEngine.h"
 #include "SoundEngine/SoundManager.h"
+#include "Utility/AtomicFile.h"
 #include "Utility/FlexFile.h"
+#include "Utility/Logging.h"
 #include "Utility/Paths.h"
 #include "support/TestSupport.h"
 
@@ -231,14 +237,126 @@ TEST_F(SkyfendFilesTest, ClearingWritesEmptyEntries)
     }
 }
 
-TEST_F(SkyfendFilesTest, BlockedSaveKeepsTheOldFile)
+TEST_F(SkyfendFilesTest, SaveUnderAFileSizeLimitFailsAndKeepsTheOldFile)
 {
     ASSERT_TRUE(m_engine.SaveOptions());
-    std::string before = test::ReadFile(OptionsPath());
-    std::filesystem::create_directory(OptionsPath() + ".tmp");
+    const std::string before = test::ReadFile(OptionsPath());
     m_engine.m_tiltSensitivity = 0.75f;
-    test::LogCapture log;
-    EXPECT_FALSE(m_engine.SaveOptions());
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The limit holds for every file, so the console copy goes to memory.
+        char* logText = nullptr;
+        size_t logSize = 0;
+        Logging::fp = open_memstream(&logText, &logSize);
+        AtomicFile::IgnoreFileSizeSignal();
+        rlimit limit {0, 0};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        bool saved = m_engine.SaveOptions();
+        std::fflush(Logging::fp);
+        const std::string line = "Could not write FlexFile " + OptionsPath() + ": File too large\n";
+        _exit(saved ? 1 : std::string(logText, logSize).find(line) == std::string::npos ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the save must not kill the game";
+    EXPECT_NE(WEXITSTATUS(status), 1) << "the save must report its failure";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "one line names the file and the reason";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(test::ReadFile(OptionsPath()), before);
-    EXPECT_NE(log.Text().find("options.flx"), std::string::npos);
+    size_t entries = std::distance(std::filesystem::directory_iterator(m_docs.Path()),
+                                   std::filesystem::directory_iterator());
+    EXPECT_EQ(entries, 1u) << "no temporary is left";
+}
+
+// A file that is there but cannot be used keeps its bytes in "<name>.damaged"
+// with one line saying so; the game runs on what it could read, and the next
+// save writes a whole new file.
+TEST_F(SkyfendFilesTest, FaultyFilesAreMovedAsideBeforeTheNextSave)
+{
+    auto records = [](const std::vector<std::pair<std::string, std::string>>& values) {
+        CFlexFile file;
+        for (const auto& [key, value] : values)
+            file.SetValue(key, value);
+        return file.Serialize();
+    };
+    const std::string whole = records({{"DifficultyUnlocked", "1"}, {"SoundEnabled", "0"},
+                                        {"TiltSensitivity", "0.250000000"}, {"VibrationEnabled", "1"}});
+    std::string manyRecords = whole;
+    for (int i = 0; i < 10000; ++i)
+        manyRecords += records({{"Extra" + std::to_string(i), "x"}});
+    struct Row
+    {
+        const char* what;
+        std::string bytes;
+        const char* line;  // the part of the line that names the fault
+        float tilt;
+        int unlocked;
+    } rows[] = {
+        {"cut inside a record", whole.substr(0, whole.size() - 1), ": a value runs past the end of the file!", 0.25f, 1},
+        {"cut at a record boundary", whole.substr(0, whole.find("SoundEnabled") - 1), " lacks 3 of its 4 keys", 0.5f, 1},
+        {"empty", "", " lacks 4 of its 4 keys", 0.5f, 0},
+        {"value length past the end", records({{"DifficultyUnlocked", "1"}}) + std::string("\x02k\0\xff\xff\0\0", 7) + "ab", ": a value runs past", 0.5f, 1},
+        {"NaN tilt", records({{"DifficultyUnlocked", "1"}, {"SoundEnabled", "0"}, {"TiltSensitivity", "nan"},
+                              {"VibrationEnabled", "1"}}), "TiltSensitivity \"nan\" is not a value the game writes; using 0.5", 0.5f, 1},
+        {"difficulty 7", records({{"DifficultyUnlocked", "7"}, {"SoundEnabled", "0"}, {"TiltSensitivity", "0.25"},
+                                  {"VibrationEnabled", "1"}}), "DifficultyUnlocked \"7\" is not a value the game writes; using 2", 0.25f, 2},
+        {"10,000 records", manyRecords, " holds 10000 keys the game does not use", 0.25f, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove(OptionsPath() + ".damaged");
+        ASSERT_TRUE(test::WriteFile(OptionsPath(), row.bytes));
+        test::LogCapture log;
+        m_engine.LoadOptions();
+        EXPECT_EQ(m_engine.m_tiltSensitivity, row.tilt);
+        EXPECT_EQ(m_engine.m_difficultyUnlocked, row.unlocked);
+        EXPECT_TRUE(log.Contains(OptionsPath())) << log.Text();
+        EXPECT_TRUE(log.Contains(row.line)) << log.Text();
+        EXPECT_TRUE(log.Contains("Moved " + OptionsPath() + " aside to " + OptionsPath() + ".damaged\n")) << log.Text();
+        EXPECT_FALSE(std::filesystem::exists(OptionsPath()));
+        EXPECT_EQ(test::ReadFile(OptionsPath() + ".damaged"), row.bytes);
+        ASSERT_TRUE(m_engine.SaveOptions());
+        EXPECT_EQ(test::ReadFile(OptionsPath() + ".damaged"), row.bytes) << "the save leaves the old bytes be";
+    }
+}
+
+TEST_F(SkyfendFilesTest, WholeFilesAndAFirstLaunchMoveNothing)
+{
+    {
+        test::LogCapture log;
+        m_engine.LoadOptions();
+        EXPECT_FALSE(m_engine.LoadHighScores());
+        EXPECT_EQ(log.Text(), "Could not load FlexFile " + OptionsPath() + "!\nCould not load FlexFile " +
+                                  ScoresPath() + "!\n");
+    }
+    ASSERT_TRUE(m_engine.SaveOptions());
+    ASSERT_TRUE(m_engine.ClearHighScores());
+    test::LogCapture log;
+    m_engine.LoadOptions();
+    EXPECT_TRUE(m_engine.LoadHighScores());
+    EXPECT_EQ(log.Text(), "");
+    EXPECT_FALSE(std::filesystem::exists(OptionsPath() + ".damaged"));
+    EXPECT_FALSE(std::filesystem::exists(ScoresPath() + ".damaged"));
+}
+
+TEST_F(SkyfendFilesTest, NegativeScoreEmptiesItsSlotWithALine)
+{
+    m_engine.m_highScores[0][0] = Score(800, 2, "Mon Sep 21 14:13:20 2026\n");
+    ASSERT_TRUE(m_engine.SaveHighScores());
+    CFlexFile file;
+    ASSERT_TRUE(file.Load(ScoresPath()));
+    file.SetValue("Scr_0_0_Score", std::string("-5"));
+    ASSERT_TRUE(file.Save(ScoresPath()));
+    const std::string edited = test::ReadFile(ScoresPath());
+
+    CSkyfendGameEngine reader;
+    test::LogCapture log;
+    EXPECT_TRUE(reader.LoadHighScores());
+    EXPECT_EQ(reader.m_highScores[0][0].m_score, 0);
+    EXPECT_EQ(reader.m_highScores[0][0].m_date, "");
+    EXPECT_TRUE(log.Contains(ScoresPath() + ": Scr_0_0_Score \"-5\" is not a value the game writes; using 0\n"))
+        << log.Text();
+    EXPECT_EQ(test::ReadFile(ScoresPath() + ".damaged"), edited);
 }

@@ -271,7 +271,14 @@ TEST_P(MalformedBinaryTest, FailsAndKeepsWhatWasRead)
     test::LogCapture log;
     BMFont font;
     EXPECT_EQ(Load(font, c.bytes), c.result);
-    EXPECT_EQ(log.Text(), c.log);
+    // The format's line, then one line of ours naming the font and the damage.
+    const std::string text = log.Text();
+    ASSERT_EQ(text.substr(0, c.log.size()), c.log);
+    std::string ours = text.substr(c.log.size());
+    const std::string opener = (!c.log.empty() && c.log.back() != '\n' ? "\n" : std::string()) + "Font fixture.fnt: ";
+    EXPECT_EQ(ours.substr(0, opener.size()), opener) << text;
+    EXPECT_GT(ours.size(), opener.size() + 1) << "a reason follows";
+    EXPECT_EQ(ours.find('\n', opener.size()), ours.size() - 1) << "one line";
     EXPECT_EQ(font.m_fontHeight, c.fontHeight);
     EXPECT_EQ(font.m_chars.size(), c.glyphs);
     if (const SCharDescr* a = font.GetChar(65)) {
@@ -312,7 +319,7 @@ TEST_F(BMFontTest, PageIdsBeyondAByteAreIgnored)
         size_t requests = m_textures.Requests().size();
         BMFont font;
         EXPECT_EQ(Load(font, "common pages=1\npage id=" + std::to_string(id) + " file=\"big.png\"\n"), 0);
-        EXPECT_EQ(log.Text(), "Font page id " + std::to_string(id) + " out of range\n");
+        EXPECT_EQ(log.Text(), "Font fixture.fnt: page id " + std::to_string(id) + " out of range\n");
         EXPECT_EQ(font.m_pages.size(), 1u);
         EXPECT_EQ(m_textures.Requests().size(), requests);
     }
@@ -373,7 +380,8 @@ TEST_F(BMFontTest, PageFileValues)
         } else {
             EXPECT_EQ(m_textures.Requests().size(), requests);
             EXPECT_FALSE(font.m_pages[0]);
-            EXPECT_EQ(log.Text(), "Failed to load font page '" + row.name + "'");
+            EXPECT_EQ(log.Text(), "Failed to load font page '" + row.name + "'\nFont fixture.fnt: page 0 image '" +
+                                      row.name + "' could not be loaded\n");
         }
     }
 }
@@ -384,7 +392,7 @@ TEST_F(BMFontTest, MissingPageImageLeavesAnEmptyEntry)
     test::LogCapture log;
     BMFont font;
     EXPECT_EQ(Load(font, "common pages=1\npage id=0 file=\"gone.png\"\n"), 0);
-    EXPECT_EQ(log.Text(), "Failed to load font page 'gone.png'");
+    EXPECT_EQ(log.Text(), "Failed to load font page 'gone.png'\nFont fixture.fnt: page 0 image 'gone.png' could not be loaded\n");
     ASSERT_EQ(font.m_pages.size(), 1u);
     EXPECT_FALSE(font.m_pages[0]);
 }

@@ -155,7 +155,7 @@ TEST_F(Texture2DTest, MissingImageIsReported)
     IPhoneTexture texture;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(texture.Load("absent.png"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Image is Null\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Image is Null\nTexture absent.png: No such file or directory\n");
     EXPECT_EQ(texture.GetName(), "");
     EXPECT_EQ(texture.GetTextureID(), 0u);
     EXPECT_EQ(texture.GetWidth(), 0);
@@ -252,7 +252,9 @@ TEST_F(Texture2DTest, PreloadMatchesLoadingOneByOne)
     testing::internal::CaptureStderr();
     g_textureManager.Preload(names);
     const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(errors, "Image is Null\nImage is Null\n");
+    // libpng's own words for the damage, after the file's name.
+    EXPECT_EQ(errors, "Image is Null\nTexture damaged.png: [20]rea: invalid chunk type\n"
+                      "Image is Null\nTexture gone.png: No such file or directory\n");
     EXPECT_FALSE(g_textureManager.FindTexture("damaged.png"));
     EXPECT_FALSE(g_textureManager.FindTexture("gone.png"));
 

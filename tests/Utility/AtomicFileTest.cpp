@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "Utility/AtomicFile.h"
@@ -9,14 +17,40 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+// Names in the target's folder that begin with its temporary prefix.
+std::vector<std::string> Temporaries(const std::string& target)
+{
+    std::vector<std::string> names;
+    const std::string prefix = fs::path(AtomicFile::TempPathOf(target)).filename().string();
+    for (const auto& entry : fs::directory_iterator(fs::path(target).parent_path())) {
+        std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
+void Age(const std::string& path, int seconds)
+{
+    timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+}  // namespace
+
 TEST(AtomicFile, WritesANewFileAndLeavesNoTemporary)
 {
     test::TempDir dir;
     const std::string target = dir.File("scores.flx");
     EXPECT_EQ(AtomicFile::Replace(target, std::string("a\0b", 3)), AtomicFile::Result::kWritten);
     EXPECT_EQ(test::ReadFile(target), std::string("a\0b", 3));
-    EXPECT_FALSE(fs::exists(target + ".tmp"));
+    EXPECT_TRUE(Temporaries(target).empty());
     EXPECT_EQ(AtomicFile::TempPathOf(target), target + ".tmp");
+    // Only the player reads the file.
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(AtomicFile, ReplacesAnExistingFileWholly)
@@ -31,14 +65,28 @@ TEST(AtomicFile, ReplacesAnExistingFileWholly)
     EXPECT_EQ(fs::file_size(target), 0u);
 }
 
-TEST(AtomicFile, OverwritesAStaleTemporary)
+TEST(AtomicFile, RemovesTemporariesAKilledSaveLeftButNotOnesInProgress)
 {
     test::TempDir dir;
     const std::string target = dir.File("save.dat");
-    ASSERT_TRUE(test::WriteFile(target + ".tmp", "left from a crash, longer than the new bytes"));
+    const std::string stale[] = {target + ".tmp", target + ".tmp.Ab12Cd"};
+    const std::string fresh = target + ".tmp.InWork";
+    const std::string other = dir.File("options.flx.tmp.Ab12Cd");
+    for (const std::string& path : {stale[0], stale[1], fresh, other})
+        ASSERT_TRUE(test::WriteFile(path, "left from a crash"));
+    // A save in progress holds its temporary locked, however old it is.
+    Age(fresh, AtomicFile::kStaleSeconds + 5);
+    int held = open(fresh.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
     EXPECT_EQ(AtomicFile::Replace(target, "fresh"), AtomicFile::Result::kWritten);
+    close(held);
     EXPECT_EQ(test::ReadFile(target), "fresh");
-    EXPECT_FALSE(fs::exists(target + ".tmp"));
+    EXPECT_FALSE(fs::exists(stale[0]));
+    EXPECT_FALSE(fs::exists(stale[1]));
+    EXPECT_TRUE(fs::exists(fresh)) << "another copy of the game may be writing it";
+    EXPECT_TRUE(fs::exists(other)) << "another file's temporary";
 }
 
 TEST(AtomicFile, MissingFolderFailsToOpen)
@@ -49,14 +97,15 @@ TEST(AtomicFile, MissingFolderFailsToOpen)
     EXPECT_FALSE(fs::exists(dir.File("absent")));
 }
 
-TEST(AtomicFile, FolderAtTheTemporaryNameFailsToOpenAndStays)
+TEST(AtomicFile, FolderAtTheTemporaryPrefixNeitherBlocksNorGoes)
 {
     test::TempDir dir;
     const std::string target = dir.File("options.flx");
     ASSERT_TRUE(test::WriteFile(target, "old"));
     fs::create_directory(target + ".tmp");
-    EXPECT_EQ(AtomicFile::Replace(target, "new"), AtomicFile::Result::kOpenFailed);
-    EXPECT_EQ(test::ReadFile(target), "old");
+    Age(target + ".tmp", AtomicFile::kStaleSeconds + 5);
+    EXPECT_EQ(AtomicFile::Replace(target, "new"), AtomicFile::Result::kWritten);
+    EXPECT_EQ(test::ReadFile(target), "new");
     EXPECT_TRUE(fs::is_directory(target + ".tmp")) << "not ours to remove";
 }
 
@@ -65,9 +114,11 @@ TEST(AtomicFile, FolderAtTheTargetFailsToWriteAndRemovesTheTemporary)
     test::TempDir dir;
     const std::string target = dir.File("highscores.flx");
     fs::create_directory(target);
-    EXPECT_EQ(AtomicFile::Replace(target, "new"), AtomicFile::Result::kWriteFailed);
+    int error = 0;
+    EXPECT_EQ(AtomicFile::Replace(target, "new", error), AtomicFile::Result::kWriteFailed);
+    EXPECT_EQ(error, EISDIR);
     EXPECT_TRUE(fs::is_directory(target));
-    EXPECT_FALSE(fs::exists(target + ".tmp"));
+    EXPECT_TRUE(Temporaries(target).empty());
 }
 
 TEST(AtomicFile, LinkAtTheTemporaryNameIsNotFollowed)
@@ -77,9 +128,48 @@ TEST(AtomicFile, LinkAtTheTemporaryNameIsNotFollowed)
     const std::string elsewhere = dir.File("elsewhere");
     ASSERT_TRUE(test::WriteFile(elsewhere, "untouched"));
     ASSERT_EQ(symlink(elsewhere.c_str(), (target + ".tmp").c_str()), 0);
-    EXPECT_EQ(AtomicFile::Replace(target, "new"), AtomicFile::Result::kOpenFailed);
+    Age(target + ".tmp", AtomicFile::kStaleSeconds + 5);
+    EXPECT_EQ(AtomicFile::Replace(target, "new"), AtomicFile::Result::kWritten);
+    EXPECT_EQ(test::ReadFile(target), "new");
     EXPECT_EQ(test::ReadFile(elsewhere), "untouched");
+    EXPECT_TRUE(fs::is_symlink(target + ".tmp"));
+}
+
+TEST(AtomicFile, FileSizeLimitFailsTheWriteAndKeepsTheOldFile)
+{
+    test::TempDir dir;
+    const std::string target = dir.File("options.flx");
+    ASSERT_TRUE(test::WriteFile(target, "the player's old bytes"));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AtomicFile::IgnoreFileSizeSignal();
+        rlimit limit {0, 0};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int error = 0;
+        AtomicFile::Result result = AtomicFile::Replace(target, "new bytes", error);
+        _exit(result == AtomicFile::Result::kWriteFailed && error == EFBIG ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must fail with EFBIG";
+    EXPECT_EQ(test::ReadFile(target), "the player's old bytes");
+    EXPECT_TRUE(Temporaries(target).empty());
+}
+
+TEST(AtomicFile, MoveAsideReplacesAnOlderDamagedCopy)
+{
+    test::TempDir dir;
+    const std::string target = dir.File("highscores.flx");
+    ASSERT_TRUE(test::WriteFile(target, "damaged now"));
+    ASSERT_TRUE(test::WriteFile(AtomicFile::DamagedPathOf(target), "damaged before"));
+    int error = 0;
+    EXPECT_TRUE(AtomicFile::MoveAside(target, error));
     EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(test::ReadFile(target + ".damaged"), "damaged now");
+    EXPECT_FALSE(AtomicFile::MoveAside(target, error));
+    EXPECT_EQ(error, ENOENT);
 }
 
 TEST(AtomicFile, RelativeTargetInTheWorkingFolder)

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "Utility/FlexFile.h"
 #include "support/TestSupport.h"
 
@@ -272,7 +276,8 @@ TEST(FlexFile, FolderInsteadOfAFileIsNotLoaded)
     CFlexFile file;
     test::LogCapture log;
     EXPECT_FALSE(file.Load(dir.Path()));
-    EXPECT_EQ(log.Text(), "Could not load FlexFile " + dir.Path() + "!\n");
+    EXPECT_EQ(log.Text(), "Could not load FlexFile " + dir.Path() + "!\nFlexFile " + dir.Path() +
+                              ": is a folder, not a file\n");
     EXPECT_TRUE(file.Values().empty());
 }
 
@@ -296,21 +301,25 @@ TEST(FlexFile, DamagedFilesKeepTheRecordsBeforeTheDamage)
         const char* what;
         std::string bytes;
         Map values;
-        bool damaged;
+        const char* damage;  // null: intact
     } rows[] = {
-        {"key cut short", good + Bytes({0x05, 'k', 'e'}), {{"a", "1"}}, true},
-        {"length byte only", good + Bytes({0x02}), {{"a", "1"}}, true},
-        {"value length cut short", good + Bytes({0x02, 'k', 0x00, 0x03, 0x00}), {{"a", "1"}}, true},
-        {"huge value length in a small file", Bytes({0x02, 'k', 0x00}) + Le32(0xFFFFFFF0) + "abcd", {}, true},
-        {"huge length after a good record", good + Bytes({0x02, 'k', 0x00}) + Le32(0xFFFFFFF0), {{"a", "1"}}, true},
-        {"value cut short", good + Bytes({0x02, 'k', 0x00, 0x04, 0x00, 0x00, 0x00, 'a', 'b'}), {{"a", "1"}}, true},
+        {"key cut short", good + Bytes({0x05, 'k', 'e'}), {{"a", "1"}}, "a key is cut short"},
+        {"length byte only", good + Bytes({0x02}), {{"a", "1"}}, "a key is cut short"},
+        {"value length cut short", good + Bytes({0x02, 'k', 0x00, 0x03, 0x00}), {{"a", "1"}},
+         "a value length is cut short"},
+        {"huge value length in a small file", Bytes({0x02, 'k', 0x00}) + Le32(0xFFFFFFF0) + "abcd", {},
+         "a value runs past the end of the file"},
+        {"huge length after a good record", good + Bytes({0x02, 'k', 0x00}) + Le32(0xFFFFFFF0), {{"a", "1"}},
+         "a value runs past the end of the file"},
+        {"value cut short", good + Bytes({0x02, 'k', 0x00, 0x04, 0x00, 0x00, 0x00, 'a', 'b'}), {{"a", "1"}},
+         "a value runs past the end of the file"},
         {"last value without its NUL", good + Bytes({0x02, 'k', 0x00, 0x02, 0x00, 0x00, 0x00, 'a', 'b'}),
-         {{"a", "1"}, {"k", "ab"}}, false},
+         {{"a", "1"}, {"k", "ab"}}, nullptr},
         {"value with an inner NUL", Bytes({0x02, 'k', 0x00, 0x04, 0x00, 0x00, 0x00, 'a', 0x00, 'b', 'c'}),
-         {{"k", "a"}}, false},
-        {"key without its NUL", Bytes({0x02, 'k', 'z'}) + Le32(2) + "v" + Bytes({0}), {{"kz", "v"}}, false},
+         {{"k", "a"}}, nullptr},
+        {"key without its NUL", Bytes({0x02, 'k', 'z'}) + Le32(2) + "v" + Bytes({0}), {{"kz", "v"}}, nullptr},
         {"key of 255 bytes is skipped", Bytes({0xFF}) + std::string(255, 'K') + Le32(2) + "v" + Bytes({0}) + good,
-         {{"a", "1"}}, true},
+         {{"a", "1"}}, "a key is longer than 254 bytes"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -321,11 +330,11 @@ TEST(FlexFile, DamagedFilesKeepTheRecordsBeforeTheDamage)
         test::LogCapture log;
         g_largestAllocation = 0;
         g_trackAllocations = true;
-        bool loaded = file.Load(path);
+        CFlexFile::LoadStatus status = file.LoadChecked(path);
         g_trackAllocations = false;
-        EXPECT_TRUE(loaded);
+        EXPECT_EQ(status, row.damage ? CFlexFile::LoadStatus::kDamaged : CFlexFile::LoadStatus::kLoaded);
         EXPECT_EQ(file.Values(), row.values);
-        EXPECT_EQ(log.Text(), row.damaged ? "Damaged FlexFile " + path + "!\n" : "");
+        EXPECT_EQ(log.Text(), row.damage ? "Damaged FlexFile " + path + ": " + row.damage + "!\n" : "");
         EXPECT_LT(g_largestAllocation, 64u * 1024u) << "no buffer sized from a damaged length";
     }
 }
@@ -361,50 +370,166 @@ TEST(FlexFile, SaveReplacesTheOldFileAndLeavesNoTemporary)
 TEST(FlexFile, FailedSavesReportFalseAndKeepTheOldFile)
 {
     const CFlexFile file = FileWith({{"a", "1"}, {"b", "2"}});
-    const std::string oldBytes = Record("old", "bytes");
-    enum Block { kMissingFolder, kFolderAtTemp, kFolderAtTarget };
     struct Row
     {
         const char* what;
-        Block block;
+        bool folderAtTarget;
         const char* message;
     } rows[] = {
-        {"missing folder", kMissingFolder, "Could not open FlexFile %s for writing!\n"},
-        {"folder at the temporary name", kFolderAtTemp, "Could not open FlexFile %s for writing!\n"},
-        {"folder at the target", kFolderAtTarget, "Could not write FlexFile %s!\n"},
+        {"missing folder", false,
+         "Could not open FlexFile %1$s for writing!\nFlexFile %1$s: No such file or directory\n"},
+        {"folder at the target", true, "Could not write FlexFile %1$s: Is a directory\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         test::TempDir dir;
-        std::string path = dir.File("highscores.flx");
-        if (row.block == kMissingFolder)
-            path = dir.File("gone/highscores.flx");
-        if (row.block == kFolderAtTemp) {
-            ASSERT_TRUE(test::WriteFile(path, oldBytes));
-            fs::create_directory(path + ".tmp");
-        }
-        if (row.block == kFolderAtTarget)
+        std::string path = row.folderAtTarget ? dir.File("highscores.flx") : dir.File("gone/highscores.flx");
+        if (row.folderAtTarget)
             fs::create_directory(path);
 
         test::LogCapture log;
         EXPECT_FALSE(file.Save(path));
         char expected[512];
         std::snprintf(expected, sizeof expected, row.message, path.c_str());
-        EXPECT_EQ(log.Text(), expected);
+        const std::string text = log.Text();
+        EXPECT_EQ(text.substr(text.find("Could not")), expected);
+        EXPECT_EQ(fs::is_directory(path), row.folderAtTarget);
+        EXPECT_FALSE(fs::exists(dir.File("gone")));
+        size_t leftovers = std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator());
+        EXPECT_EQ(leftovers, row.folderAtTarget ? 1u : 0u) << "no temporary is left";
+    }
+}
 
-        if (row.block == kFolderAtTemp) {
-            EXPECT_EQ(test::ReadFile(path), oldBytes);
-            EXPECT_TRUE(fs::is_directory(path + ".tmp"));
+// Whatever sits at a player file's path, the load returns at once, names the
+// path and the reason, and holds no more than the size cap in memory.
+TEST(FlexFile, ThingsThatAreNotAPlayerFileAreRefusedAtOnce)
+{
+    test::TempDir dir;
+    const std::string good = Record("a", "1");
+    ASSERT_TRUE(test::WriteFile(dir.File("real.flx"), good));
+    ASSERT_EQ(mkfifo(dir.File("pipe.flx").c_str(), 0600), 0);
+    fs::create_directory(dir.File("folder.flx"));
+    ASSERT_EQ(symlink(dir.File("real.flx").c_str(), dir.File("link.flx").c_str()), 0);
+    ASSERT_EQ(symlink("loop.flx", dir.File("loop.flx").c_str()), 0);
+    {
+        std::FILE* big = std::fopen(dir.File("big.flx").c_str(), "wb");
+        ASSERT_TRUE(big);
+        ASSERT_EQ(ftruncate(fileno(big), 64 << 20), 0);  // 64 MiB of zeros
+        std::fclose(big);
+        ASSERT_TRUE(test::WriteFile(dir.File("cap.flx"), std::string(CFlexFile::kMaxFileSize + 1, '\0')));
+    }
+    using Status = CFlexFile::LoadStatus;
+    struct Row
+    {
+        std::string path;
+        Status status;
+        const char* reason;  // null: no line
+    } rows[] = {
+        {dir.File("pipe.flx"), Status::kNotAFile, "is not a regular file"},
+        {"/dev/zero", Status::kNotAFile, "is not a regular file"},
+        {dir.File("folder.flx"), Status::kNotAFile, "is a folder, not a file"},
+        {dir.File("big.flx"), Status::kTooLarge, "is larger than 1048576 bytes"},
+        {dir.File("cap.flx"), Status::kTooLarge, "is larger than 1048576 bytes"},
+        {dir.File("loop.flx"), Status::kUnreadable, "Too many levels of symbolic links"},
+        {dir.File("link.flx"), Status::kLoaded, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        // A regression that blocks must fail here, not hang the run.
+        alarm(10);
+        CFlexFile file;
+        test::LogCapture log;
+        g_largestAllocation = 0;
+        g_trackAllocations = true;
+        Status status = file.LoadChecked(row.path);
+        g_trackAllocations = false;
+        alarm(0);
+        EXPECT_EQ(status, row.status);
+        EXPECT_LT(g_largestAllocation, 64u * 1024u);
+        if (row.reason) {
+            EXPECT_EQ(log.Text(), "Could not load FlexFile " + row.path + "!\nFlexFile " + row.path + ": " +
+                                      row.reason + "\n");
+            EXPECT_TRUE(file.Values().empty());
         } else {
-            EXPECT_FALSE(fs::exists(path + ".tmp"));
-        }
-        if (row.block == kFolderAtTarget) {
-            EXPECT_TRUE(fs::is_directory(path));
-        }
-        if (row.block == kMissingFolder) {
-            EXPECT_FALSE(fs::exists(dir.File("gone")));
+            EXPECT_EQ(log.Text(), "");
+            EXPECT_EQ(file.Values(), (Map{{"a", "1"}}));
         }
     }
+}
+
+// Root reads everything, so the reading runs as "nobody" in a child.
+TEST(FlexFile, UnreadableFileIsToldFromAMissingOne)
+{
+    test::TempDir dir;
+    const std::string path = dir.File("highscores.flx");
+    ASSERT_TRUE(test::WriteFile(path, Record("a", "1")));
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+    test::LogCapture log;
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        CFlexFile file;
+        CFlexFile::LoadStatus status = file.LoadChecked(path);
+        std::fflush(nullptr);
+        _exit(status == CFlexFile::LoadStatus::kUnreadable && file.Values().empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "cannot change to another user here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(log.Text(), "Could not load FlexFile " + path + "!\nFlexFile " + path + ": Permission denied\n");
+}
+
+// Two copies of the game saving one file at the same moment: the file is
+// always one of the two saves whole, and no temporary outlives them.
+TEST(FlexFile, TwoSaversAtOnceNeverTearTheFile)
+{
+    test::TempDir dir;
+    const std::string path = dir.File("options.flx");
+    const Map contents[2] = {{{"Who", std::string(3000, 'a')}, {"Z", "1"}},
+                             {{"Who", std::string(5000, 'b')}, {"A", "2"}, {"Q", "3"}}};
+    const std::string expected[2] = {FileWith(contents[0]).Serialize(), FileWith(contents[1]).Serialize()};
+    int torn = 0;
+    for (int pair = 0; pair < 300; ++pair) {
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        pid_t children[2];
+        for (int which = 0; which < 2; ++which) {
+            children[which] = fork();
+            ASSERT_GE(children[which], 0);
+            if (children[which] == 0) {
+                close(go[1]);
+                char start;
+                // Both wait here until the parent lets them go together.
+                if (read(go[0], &start, 1) != 0)
+                    _exit(2);
+                std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
+                (void)quiet;
+                _exit(FileWith(contents[which]).Save(path) ? 0 : 1);
+            }
+        }
+        close(go[0]);
+        close(go[1]);
+        for (pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "pair " << pair;
+        }
+        const std::string bytes = test::ReadFile(path);
+        torn += bytes != expected[0] && bytes != expected[1];
+    }
+    EXPECT_EQ(torn, 0);
+    CFlexFile file;
+    ASSERT_EQ(file.LoadChecked(path), CFlexFile::LoadStatus::kLoaded);
+    EXPECT_TRUE(file.Values() == contents[0] || file.Values() == contents[1]);
+    size_t entries = std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator());
+    EXPECT_EQ(entries, 1u) << "no temporary is left";
 }
 
 TEST(FlexFileDeathTest, KeyOver254BytesStopsBeforeTheFileIsTouched)

@@ -1,17 +1,28 @@
 // Feeds arbitrary bytes to the PNG reader as a file and turns whatever it
 // accepts into texels, checking the sizes the upload would rely on.
+//
+// Plain byte mutations almost never survive a chunk's CRC, so the reader
+// would stop at the first changed chunk; the custom mutator mends the CRCs
+// (and usually the signature) after each mutation so that the decoder behind
+// them is reached.
 #include <sys/mman.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "IPhoneGraphicsEngine/PngDecoder.h"
 #include "IPhoneGraphicsEngine/TextureImage.h"
 
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
 namespace {
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
 int MemoryFile()
 {
     static int fd = memfd_create("fuzz_png", 0);
@@ -19,7 +30,43 @@ int MemoryFile()
         std::abort();
     return fd;
 }
+
+uint32_t BigEndian(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+void PutBigEndian(uint8_t* p, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(value >> (24 - 8 * i));
+}
+
+// Rewrites the CRC of every chunk that lies wholly inside the bytes.
+void MendChunks(uint8_t* data, size_t size)
+{
+    size_t at = sizeof kSignature;
+    while (at + 12 <= size) {
+        const uint32_t length = BigEndian(data + at);
+        if (length > size - at - 12)
+            return;
+        const uint8_t* typeAndData = data + at + 4;
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), typeAndData, uInt(length + 4));
+        PutBigEndian(data + at + 8 + length, uint32_t(crc));
+        at += 12 + size_t(length);
+    }
+}
 }  // namespace
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
+{
+    size = LLVMFuzzerMutate(data, size, maxSize);
+    // One input in sixteen keeps a damaged signature, so that path stays tried.
+    if (size >= sizeof kSignature && seed % 16 != 0)
+        std::memcpy(data, kSignature, sizeof kSignature);
+    MendChunks(data, size);
+    return size;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
