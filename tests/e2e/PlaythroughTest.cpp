@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Utility/FlexFile.h"
 #include "e2e/Playthrough.h"
 
 using e2e::Report;
@@ -122,3 +123,69 @@ TEST(Determinism, TwoRunsOfOneScriptMatchLineForLineAndPixelForPixel)
         EXPECT_TRUE(shots[1][point] == shots[0][point]) << "shot " << point << " differs";
     }
 }
+
+namespace {
+
+bool Shows(const Report& report, const std::string& piece)
+{
+    for (const std::string& window : report.windows)
+        if (window.find(piece) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string OptionValue(const e2e::Playthrough& game, const std::string& key)
+{
+    CFlexFile options;
+    std::string value;
+    if (options.Load(game.DocFile("options.flx")))
+        options.GetValue(key, value);
+    return value;
+}
+
+// Launch 1 on a fresh folder: into training, win the first drill, lose the
+// second, then START it once more and quit from the pause menu.
+// Reports: title, play menu, briefing, 20 once a second, 30 once a second,
+// then Playing, Pause and the title after each tap.
+constexpr size_t kWinFrom = 3, kLossFrom = kWinFrom + 20, kQuitFrom = kLossFrom + 30;
+
+std::string LaunchOneScript()
+{
+    return "frames 1\nstate\n" + e2e::TapAndSettle(160, 125) + e2e::TapAndSettle(160, 145) + "tap 160 247\n" +
+           e2e::WaitReporting(20) + "tap 160 247\n" + e2e::WaitReporting(30) + e2e::TapAndSettle(160, 247) +
+           e2e::TapAndSettle(290, 30) + e2e::TapAndSettle(160, 345) + "quit\n";
+}
+
+}  // namespace
+
+TEST(LaunchOne, TrainingWonThenLostThenLeftFromThePauseMenu)
+{
+    e2e::Playthrough game;
+    const std::vector<Report> reports = game.Launch(LaunchOneScript());
+    ASSERT_EQ(reports.size(), kQuitFrom + 3);
+
+    const size_t won = e2e::Eventually(reports, kWinFrom, [](const Report& r) { return Shows(r, "\"ALL CLEAR!\""); });
+    ASSERT_LT(won, kLossFrom);
+    EXPECT_TRUE(Shows(reports[won], "\"Normal\\nDifficulty:\\n\\nUnlocked!\"")) << reports[won].line;
+    EXPECT_EQ(reports[won].Value("score"), "0") << "a training win clears the score";
+    const size_t second = e2e::Eventually(reports, won, [](const Report& r) { return e2e::ScreenOf(r) == "ReadyToStart"; });
+    ASSERT_LT(second, kLossFrom);
+    EXPECT_EQ(reports[second].Value("mission"), "2");
+    EXPECT_EQ(reports[second].Value("score"), "0");
+    EXPECT_EQ(reports[second].Value("unlocked"), "1");
+    EXPECT_EQ(reports[second].Count("text \"Drill B\" 40 30 240 40"), 1);
+
+    const size_t lost = e2e::Eventually(reports, kLossFrom, [](const Report& r) { return Shows(r, "\"Try Again.\""); });
+    ASSERT_LT(lost, kQuitFrom);
+    EXPECT_EQ(reports[lost].Value("lives"), "0") << reports[lost].line;
+    const size_t again = e2e::Eventually(reports, lost, [](const Report& r) { return e2e::ScreenOf(r) == "ReadyToStart"; });
+    ASSERT_LT(again, kQuitFrom) << "a lost training mission is replayed";
+    EXPECT_EQ(reports[again].Value("mission"), "2");
+
+    EXPECT_EQ(reports[kQuitFrom].Value("stack"), "Playing") << reports[kQuitFrom].line;
+    EXPECT_EQ(reports[kQuitFrom + 1].Value("stack"), "Pause,Playing") << reports[kQuitFrom + 1].line;
+    ExpectTitle(reports[kQuitFrom + 2]);
+    EXPECT_FALSE(game.HasDocFile("save.dat")) << "the title deletes the saved game";
+    EXPECT_EQ(OptionValue(game, "DifficultyUnlocked"), "1");
+}
+
