@@ -189,3 +189,47 @@ TEST(LaunchOne, TrainingWonThenLostThenLeftFromThePauseMenu)
     EXPECT_EQ(OptionValue(game, "DifficultyUnlocked"), "1");
 }
 
+namespace {
+
+// From the title with Normal unlocked: Play, Normal, START mission 3 and hold
+// the gun up the axis the bombers cross for 30 s. Reports: title, play
+// menu, mission 3's briefing, then 30 once a second.
+constexpr size_t kBombersFrom = 3;
+
+std::string ThroughTheBombersScript()
+{
+    return "frames 1\nstate\n" + e2e::TapAndSettle(160, 125) + e2e::TapAndSettle(160, 245) +
+           "tap 160 247\nframes 1\ntouch begin 160 240\n" + e2e::WaitReporting(30) + "touch end 160 240\n";
+}
+
+}  // namespace
+
+// Quit at mission 4's briefing after winning mission 3: the saved game holds
+// mission 4 and the next launch opens at its briefing with the score kept.
+TEST(Resume, QuitAtTheBriefingAfterAWonMissionComesBackToIt)
+{
+    e2e::Playthrough first;
+    first.Launch(LaunchOneScript());
+    e2e::Playthrough game;
+    game.CopyDocumentsFrom(first);
+    const std::vector<Report> reports = game.Launch(ThroughTheBombersScript() + "quit\n");
+    ASSERT_EQ(reports.size(), kBombersFrom + 30);
+    const Report& atBriefing = reports.back();
+    ASSERT_EQ(e2e::ScreenOf(atBriefing), "ReadyToStart") << atBriefing.line;
+    EXPECT_EQ(atBriefing.Value("mission"), "4");
+    const std::string score = atBriefing.Value("score");
+    EXPECT_GT(std::stoi(score), 0) << atBriefing.line;
+
+    ASSERT_TRUE(game.HasDocFile("save.dat"));
+    EXPECT_EQ(test::ReadFile(game.DocFile("save.dat")).rfind("22 serialization::archive 18 9 1 0\n0 0 4 ", 0), 0u)
+        << test::ReadFile(game.DocFile("save.dat")).substr(0, 80);
+
+    const std::vector<Report> next = game.Launch("frames 1\nseconds 0.5\nstate\n");
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(e2e::ScreenOf(next[0]), "ReadyToStart") << next[0].line;
+    EXPECT_EQ(next[0].Value("mission"), "4");
+    EXPECT_EQ(next[0].Value("score"), score);
+    EXPECT_EQ(next[0].Value("hits"), "0");
+    EXPECT_EQ(next[0].Count("text \"Heavy\" 40 30 240 40"), 1);
+}
+
