@@ -56,7 +56,7 @@ TEST(LaunchOne, TitleThenTheLockedPlayMenuThenTheTrainingBriefing)
 
 // Quitting outside a mission leaves nothing to resume: the next launch opens
 // at the title.
-TEST(Resume, QuitAtTheTitleOrThePlayMenuResumesNothing)
+TEST(Resume, QuitAtTheTitleThePlayMenuOrOptionsResumesNothing)
 {
     const struct
     {
@@ -65,6 +65,7 @@ TEST(Resume, QuitAtTheTitleOrThePlayMenuResumesNothing)
     } rows[] = {
         {"title", "frames 1\nquit\n"},
         {"play menu", "frames 1\n" + e2e::TapAndSettle(160, 125) + "quit\n"},
+        {"options over the title", "frames 1\n" + e2e::TapAndSettle(160, 285) + "quit\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.where);
@@ -233,3 +234,27 @@ TEST(Resume, QuitAtTheBriefingAfterAWonMissionComesBackToIt)
     EXPECT_EQ(next[0].Count("text \"Heavy\" 40 30 240 40"), 1);
 }
 
+// Quit from Options opened over a paused mission: the mission is saved and
+// the next launch opens at its briefing.
+TEST(Resume, QuitFromOptionsOverAPausedMissionComesBackToItsBriefing)
+{
+    e2e::Playthrough first;
+    first.Launch(LaunchOneScript());
+    e2e::Playthrough game;
+    game.CopyDocumentsFrom(first);
+    const std::vector<Report> reports =
+        game.Launch("frames 1\n" + e2e::TapAndSettle(160, 125) + e2e::TapAndSettle(160, 245) +
+                    e2e::TapAndSettle(160, 247) + e2e::TapAndSettle(290, 30) + e2e::TapAndSettle(160, 245) + "quit\n");
+    ASSERT_EQ(reports.size(), 5u);
+    EXPECT_EQ(reports[3].Value("stack"), "Pause,Playing") << reports[3].line;
+    EXPECT_EQ(e2e::ScreenOf(reports[4]), "OptionsState") << reports[4].line;
+    EXPECT_EQ(reports[4].Value("stack"), "OptionsState,Pause,Playing") << reports[4].line;
+    ASSERT_TRUE(game.HasDocFile("save.dat"));
+    EXPECT_EQ(test::ReadFile(game.DocFile("save.dat")).rfind("22 serialization::archive ", 0), 0u);
+
+    const std::vector<Report> next = game.Launch("frames 1\nseconds 0.5\nstate\n");
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(e2e::ScreenOf(next[0]), "ReadyToStart") << next[0].line;
+    EXPECT_EQ(next[0].Value("mission"), "3");
+    EXPECT_EQ(next[0].Count("text \"Bombers\" 40 30 240 40"), 1);
+}
