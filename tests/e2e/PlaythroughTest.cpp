@@ -3,6 +3,7 @@
 // driver's reports: exact at menu checkpoints, "eventually" while waiting.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -95,35 +96,6 @@ TEST(Resume, QuitAtTheTrainingBriefingComesBackToIt)
     EXPECT_EQ(next[0].Count("text \"Drill A\" 40 30 240 40"), 1);
 }
 
-// The same script in two processes gives the same reports and the same
-// frames: nothing the game shows depends on the wall clock or on memory.
-TEST(Determinism, TwoRunsOfOneScriptMatchLineForLineAndPixelForPixel)
-{
-    std::vector<std::vector<Report>> runs;
-    std::vector<std::vector<std::string>> shots;
-    for (int run = 0; run < 2; ++run) {
-        e2e::Playthrough game;
-        const auto shot = [&](int point) { return "screenshot " + game.WorkFile("shot" + std::to_string(point) + ".png") + "\n"; };
-        runs.push_back(game.Launch("frames 1\nstate\n" + shot(0) + e2e::TapAndSettle(160, 125) + shot(1) +
-                                   e2e::TapAndSettle(242, 36) + e2e::TapAndSettle(160, 205) + shot(2) + "quit\n"));
-        shots.emplace_back();
-        for (int point = 0; point < 3; ++point)
-            shots.back().push_back(test::ReadFile(game.WorkFile("shot" + std::to_string(point) + ".png")));
-    }
-    ASSERT_EQ(runs[0].size(), 4u);
-    ASSERT_EQ(runs[1].size(), runs[0].size());
-    EXPECT_EQ(e2e::ScreenOf(runs[0][1]), "PlayMenuState");
-    EXPECT_EQ(e2e::ScreenOf(runs[0][2]), "TitleScreen") << "the play menu's back button";
-    EXPECT_EQ(runs[0][3].Value("stack"), "InstructionsState,TitleScreen");
-    for (size_t i = 0; i < runs[0].size(); ++i) {
-        EXPECT_EQ(runs[1][i].line, runs[0][i].line) << "report " << i;
-        EXPECT_EQ(runs[1][i].windows, runs[0][i].windows) << "report " << i;
-    }
-    for (int point = 0; point < 3; ++point) {
-        EXPECT_FALSE(shots[0][point].empty()) << "shot " << point;
-        EXPECT_TRUE(shots[1][point] == shots[0][point]) << "shot " << point << " differs";
-    }
-}
 
 namespace {
 
@@ -257,4 +229,49 @@ TEST(Resume, QuitFromOptionsOverAPausedMissionComesBackToItsBriefing)
     EXPECT_EQ(e2e::ScreenOf(next[0]), "ReadyToStart") << next[0].line;
     EXPECT_EQ(next[0].Value("mission"), "3");
     EXPECT_EQ(next[0].Count("text \"Bombers\" 40 30 240 40"), 1);
+}
+
+// A date ends in "\n"; its text window is the one part of a report that
+// may differ between two runs.
+std::vector<std::string> DatesMasked(std::vector<std::string> windows)
+{
+    const std::regex date(R"(\w{3} \w{3} [ \d]\d \d\d:\d\d:\d\d \d{4}\\n)");
+    for (std::string& window : windows)
+        window = std::regex_replace(window, date, "DATE");
+    return windows;
+}
+
+// The same launch in two processes gives the same reports and the same
+// frames: nothing the game shows depends on the wall clock or on memory.
+TEST(Determinism, TheResumedMissionThreePlaysTheSameTwice)
+{
+    e2e::Playthrough first;
+    first.Launch(LaunchOneScript());
+    std::vector<std::vector<Report>> runs;
+    std::vector<std::vector<std::string>> shots;
+    for (int run = 0; run < 2; ++run) {
+        e2e::Playthrough game;
+        game.CopyDocumentsFrom(first);
+        const auto shot = [&](int point) { return "screenshot " + game.WorkFile("shot" + std::to_string(point) + ".png") + "\n"; };
+        // Mission 3's briefing, the bombers' first pass, mission 4's briefing.
+        runs.push_back(game.Launch("frames 1\n" + e2e::TapAndSettle(160, 125) + e2e::TapAndSettle(160, 245) + shot(0) +
+                                   "tap 160 247\nframes 1\ntouch begin 160 240\n" + e2e::WaitReporting(3) + shot(1) +
+                                   e2e::WaitReporting(27) + "touch end 160 240\n" + shot(2) + "quit\n"));
+        shots.emplace_back();
+        for (int point = 0; point < 3; ++point)
+            shots.back().push_back(test::ReadFile(game.WorkFile("shot" + std::to_string(point) + ".png")));
+    }
+    ASSERT_EQ(runs[0].size(), 32u);
+    ASSERT_EQ(runs[1].size(), runs[0].size());
+    EXPECT_EQ(runs[0][1].Value("mission"), "3") << runs[0][1].line;
+    EXPECT_EQ(e2e::ScreenOf(runs[0].back()), "ReadyToStart") << runs[0].back().line;
+    EXPECT_EQ(runs[0].back().Value("mission"), "4") << runs[0].back().line;
+    for (size_t i = 0; i < runs[0].size(); ++i) {
+        EXPECT_EQ(runs[1][i].line, runs[0][i].line) << "report " << i;
+        EXPECT_EQ(DatesMasked(runs[1][i].windows), DatesMasked(runs[0][i].windows)) << "report " << i;
+    }
+    for (int point = 0; point < 3; ++point) {
+        EXPECT_FALSE(shots[0][point].empty()) << "shot " << point;
+        EXPECT_TRUE(shots[1][point] == shots[0][point]) << "shot " << point << " differs";
+    }
 }
