@@ -158,6 +158,7 @@ TEST_F(BriefingDriverTest, PauseButtonsActOncePerGap)
 
 namespace {
 
+const char kMainMenuPress[] = "touch begin 160 405\ntouch end 160 405\n";
 const char kStartTwice[] = "touch begin 160 247\ntouch end 160 247\ntouch begin 160 247\ntouch end 160 247\n";
 
 // One report per frame, with a screenshot after the given frame.
@@ -252,7 +253,7 @@ TEST_F(BriefingDriverTest, ALostTrainingMissionIsTriedAgain)
     const std::string script = std::string(kToTrainingBriefing) + kStartTwice + "frames 900\nstate\n" + kStartTwice +
                                "frames 120\n"
                                "touch begin 290 30\ntouch end 290 30\ntouch begin 290 30\ntouch end 290 30\n"
-                               "frames 1\nstate\nframes 300\nstate\n"
+                               "frames 1\nstate\nscreenshot " + Shot("pause.png") + "\nframes 300\nstate\n"
                                "touch begin 160 145\ntouch end 160 145\ntouch begin 160 145\ntouch end 160 145\n" +
                                ReportFrames(2400, kTryAgainShot, Shot("tryagain.png"));
     const test::ProcessResult result = RunFull(script);
@@ -263,6 +264,8 @@ TEST_F(BriefingDriverTest, ALostTrainingMissionIsTriedAgain)
     EXPECT_EQ(reports[2].line.rfind("state Pause stack=Pause,Playing ", 0), 0u) << reports[2].line;
     EXPECT_TRUE(reports[2].Has(" lives=3 ")) << reports[2].line;
     EXPECT_EQ(reports[3].line.rfind("state Playing stack=Playing ", 0), 0u) << reports[3].line;
+    EXPECT_EQ(reports[1].Count("button \"Quit\" 40 320 240 50 enabled=1"), 1) << "pause over the live mission";
+    EXPECT_TRUE(std::filesystem::exists(Shot("pause.png")));
     EXPECT_EQ(Count(result.out, "CSoundManager::Play(WarSounds22Mono.wav)"), 2);
     EXPECT_EQ(Count(result.out, "CSoundManager::Play(flakwatch.wav)"), 2) << "no siren on resuming";
 
@@ -290,10 +293,10 @@ TEST_F(BriefingDriverTest, ALostNormalMissionEndsInGameOverWithAHighScore)
     const std::string script = "frames 1\ntap 160 125\nframes 20\ntap 160 245\nframes 20\nstate\n"
                                "tap 160 247\nframes 180\ntouch begin 160 240\nframes 240\ntouch end 160 240\n" +
                                ReportFrames(1500, 1499, Shot("gameover.png")) +
-                               "tap 160 405\nframes 5\ntap 160 405\n" + ReportFrames(60);
+                               kMainMenuPress + ReportFrames(5) + kMainMenuPress + ReportFrames(60);
     const test::ProcessResult result = RunFull(script);
     const std::vector<Report> reports = test::Reports(result.out);
-    ASSERT_EQ(reports.size(), 1561u);
+    ASSERT_EQ(reports.size(), 1566u);
     EXPECT_EQ(reports[0].Count("text \"Raid\" 40 30 240 40"), 1) << reports[0].line;
 
     const int failed = FirstShowing(reports, "text \"Mission Failed.\" 20 140 280 60");
@@ -316,6 +319,53 @@ TEST_F(BriefingDriverTest, ALostNormalMissionEndsInGameOverWithAHighScore)
     EXPECT_EQ(OptionValue(m_dir.File("docs/flakwatch/highscores.flx"), "Scr_0_0_Score"), score);
     EXPECT_EQ(OptionValue(m_dir.File("docs/flakwatch/highscores.flx"), "Scr_0_0_Mission"), "0");
 
-    const Report& last = reports.back();
-    EXPECT_EQ(last.line.rfind("state TitleScreen stack=TitleScreen mission=1 ", 0), 0u) << last.line;
+    // The presses land in the frames of reports 1501 and 1506; the second
+    // restarts the 0.25 s fade-out, and the change follows it at 0.7.
+    const int title = FirstOn(reports, "state TitleScreen", 1501);
+    ASSERT_GT(title, 0);
+    EXPECT_NEAR(title - 1506, 22, 1);
+    for (size_t i = 1501; i < static_cast<size_t>(title); ++i)
+        EXPECT_EQ(reports[i].line.rfind("state GameOverState stack=GameOverState ", 0), 0u) << reports[i].line;
+    // A second change would start the title's fade-in from black again.
+    for (size_t i = static_cast<size_t>(title); i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].line.rfind("state TitleScreen stack=TitleScreen mission=1 ", 0), 0u) << reports[i].line;
+        if (i > static_cast<size_t>(title)) {
+            EXPECT_LE(std::atof(reports[i].Value("fade").c_str()),
+                      std::atof(reports[i - 1].Value("fade").c_str()))
+                << i << ": " << reports[i].line;
+        }
+    }
+    EXPECT_EQ(reports.back().Value("fade"), "0.000") << reports.back().line;
+}
+
+TEST_F(BriefingDriverTest, QuittingFromPauseLeavesNothingOfTheMissionOverTheTitle)
+{
+    ASSERT_FALSE(m_driver.empty());
+    // Win the first drill, START the second; at 2 s its typed message is up.
+    const std::string script = std::string(kToTrainingBriefing) + kStartTwice + "frames 900\n" + kStartTwice +
+                               "frames 120\nstate\n"
+                               "tap 290 30\nframes 1\nstate\n"
+                               "tap 160 245\nframes 1\nstate\n"
+                               "frames 30\ntap 242 36\nframes 30\nstate\n"
+                               "tap 160 345\nframes 1\nstate\nframes 30\nstate\n";
+    const std::vector<Report> reports = Run(script);
+    ASSERT_EQ(reports.size(), 6u);
+    EXPECT_EQ(reports[0].line.rfind("state Playing stack=Playing mission=2 ", 0), 0u) << reports[0].line;
+    EXPECT_EQ(reports[0].Count("text \"STAY\\nALERT\" 30 320 260 120"), 1) << reports[0].line;
+    EXPECT_EQ(reports[0].Count("text \"0000000\" 2 0 160 20"), 1);
+    EXPECT_EQ(reports[1].line.rfind("state Pause stack=Pause,Playing ", 0), 0u) << reports[1].line;
+    EXPECT_EQ(reports[2].line.rfind("state OptionsState stack=OptionsState,Pause,Playing ", 0), 0u) << reports[2].line;
+    EXPECT_EQ(reports[3].line.rfind("state Pause stack=Pause,Playing ", 0), 0u) << reports[3].line;
+    EXPECT_EQ(reports[3].Count("button \"Quit\" 40 320 240 50 enabled=1"), 1);
+
+    const std::vector<std::string> title{"sprite \"MenuBackground.png\" 0 0 320 480",
+                                         "text \"Flakwatch!\" 0 30 320 160",
+                                         "button \"Play\" 40 100 240 50 enabled=1",
+                                         "button \"Instructions\" 40 180 240 50 enabled=1",
+                                         "button \"Options\" 40 260 240 50 enabled=1",
+                                         "button \"High Scores\" 40 340 240 50 enabled=1"};
+    for (size_t i = 4; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].line.rfind("state TitleScreen stack=TitleScreen mission=1 ", 0), 0u) << reports[i].line;
+        EXPECT_EQ(reports[i].windows, title) << "no HUD or typed message left";
+    }
 }
