@@ -92,7 +92,7 @@ TEST_F(SavedGameRunTest, NoFileLaunchesAndQuitsWithoutOne)
 {
     ASSERT_FALSE(driver.empty());
     const test::ProcessResult result = RunScript("frames 1\nstate\nquit\n");
-    EXPECT_TRUE(Contains(result.out, "\nstate ")) << result.out;
+    EXPECT_TRUE(Contains(result.out, "\nstate TitleScreen ")) << result.out;
     EXPECT_FALSE(SaveExists());
     const size_t dataPath = result.out.find("DataPath:");
     ASSERT_NE(dataPath, std::string::npos) << result.out;
@@ -105,6 +105,8 @@ TEST_F(SavedGameRunTest, AResumedGameKeepsItsCountersThroughQuit)
     WriteSave(Fixture());
     const test::ProcessResult result = RunScript("frames 1\nstate\nquit\n");
     EXPECT_FALSE(Contains(result.out, "Saved game rejected")) << result.out;
+    EXPECT_TRUE(Contains(result.out, "\nstate ReadyToStart ")) << result.out;
+    EXPECT_TRUE(Contains(result.out, " mission=5 difficulty=1 score=12345 ")) << result.out;
     ExpectTheFixturesGame("after a resumed run");
 }
 
@@ -135,6 +137,7 @@ TEST_F(SavedGameRunTest, ADamagedFileIsReportedOnceAndRemoved)
         WriteSave(bytes);
         const test::ProcessResult result = RunScript("frames 1\nstate\n");
         EXPECT_EQ(Count(result.out, "Saved game rejected: "), 1) << bytes << result.out;
+        EXPECT_TRUE(Contains(result.out, "\nstate TitleScreen ")) << bytes << result.out;
         EXPECT_FALSE(SaveExists()) << bytes;
     }
 }
