@@ -238,3 +238,20 @@ TEST_F(PlayingDriverTest, AnAnnouncementTypesOutAndGoes)
 }
 
 }  // namespace
+
+// A script with no missions still lets the player through the menus; the
+// mission request then goes back to the title instead of stopping the game.
+TEST_F(PlayingDriverTest, WithoutMissionsStartGoesBackToTheTitle)
+{
+    ASSERT_FALSE(m_driver.empty());
+    for (const char* script : {"", "# nothing here\n", "Time:1|Type:SpawnICBM\n"}) {
+        fs::remove_all(m_dir.File("res"));
+        UseLevels(script);
+        const test::ProcessResult result = Run(std::string(kIntoTheMission) + "state\n");
+        EXPECT_EQ(Count(result.out, "the game has no missions"), 1) << script << result.out;
+        EXPECT_EQ(Count(result.out, "No level for mission 1"), 1) << script << result.out;
+        const std::vector<Report> reports = Reports(result.out);
+        ASSERT_EQ(reports.size(), 1u) << result.out;
+        EXPECT_EQ(reports[0].line.rfind("state TitleScreen stack=TitleScreen mission=1 ", 0), 0u) << reports[0].line;
+    }
+}
