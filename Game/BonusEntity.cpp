@@ -50,25 +50,13 @@ void CBonusEntity::PreInit()
 
 bool CBonusEntity::DeInit()
 {
-    RemoveFromScene(m_mesh);
-    RemoveHitBox(m_collisionNode);
+    TakeDownParts(m_mesh, m_collisionNode);
     return true;
 }
 
-void CBonusEntity::OnPosChanged()
-{
-    if (m_collisionNode)
-        m_collisionNode->SetLocation(m_pos);
-    if (m_mesh)
-        m_mesh->m_position = m_pos;
-}
+void CBonusEntity::OnPosChanged() { MoveParts(m_mesh, m_collisionNode, m_pos); }
 
-void CBonusEntity::OnVelChanged()
-{
-    CSceneNode& node = RequireNode(m_mesh, "CBonusEntity");
-    node.FaceTowards(m_pos + m_vel);
-    m_facing = node.m_rotation;
-}
+void CBonusEntity::OnVelChanged() { m_facing = FaceAlong(m_mesh, m_pos, m_vel, "CBonusEntity"); }
 
 void CBonusEntity::ArmMissile(bool mirv)
 {

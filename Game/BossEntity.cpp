@@ -83,25 +83,13 @@ void CBossEntity::Reskin(const std::string& texture)
 
 bool CBossEntity::DeInit()
 {
-    RemoveFromScene(m_mesh);
-    RemoveHitBox(m_collisionNode);
+    TakeDownParts(m_mesh, m_collisionNode);
     return true;
 }
 
-void CBossEntity::OnPosChanged()
-{
-    if (m_collisionNode)
-        m_collisionNode->SetLocation(m_pos);
-    if (m_mesh)
-        m_mesh->m_position = m_pos;
-}
+void CBossEntity::OnPosChanged() { MoveParts(m_mesh, m_collisionNode, m_pos); }
 
-void CBossEntity::OnVelChanged()
-{
-    CSceneNode& node = RequireNode(m_mesh, "CBossEntity");
-    node.FaceTowards(m_pos + m_vel);
-    m_facing = node.m_rotation;
-}
+void CBossEntity::OnVelChanged() { m_facing = FaceAlong(m_mesh, m_pos, m_vel, "CBossEntity"); }
 
 void CBossEntity::ArmMissile(bool mirv)
 {

@@ -53,6 +53,29 @@ void RemoveFromScene(const std::shared_ptr<CSceneNode>& node)
         SceneRoot().RemoveNode(node);
 }
 
+void TakeDownParts(const std::shared_ptr<CSceneNode>& model, const std::shared_ptr<CCollisionNode>& box)
+{
+    RemoveFromScene(model);
+    RemoveHitBox(box);
+}
+
+void MoveParts(const std::shared_ptr<CSceneNode>& model, const std::shared_ptr<CCollisionNode>& box,
+               const CVector& pos)
+{
+    if (box)
+        box->SetLocation(pos);
+    if (model)
+        model->m_position = pos;
+}
+
+CMatrix FaceAlong(const std::shared_ptr<CSceneNode>& model, const CVector& pos, const CVector& vel,
+                  const char* who)
+{
+    CSceneNode& node = RequireNode(model, who);
+    node.FaceTowards(pos + vel);
+    return node.m_rotation;
+}
+
 CVector PointOnBearing(int bearing, double radius, float height)
 {
     const float radians = static_cast<float>(bearing) / 360.0f * 6.27f - 3.13f;

@@ -27,6 +27,15 @@ std::shared_ptr<CSceneNode> LoadModel(const std::string& file);
 void AddToScene(const std::shared_ptr<CSceneNode>& node);
 void RemoveFromScene(const std::shared_ptr<CSceneNode>& node);
 
+// What an enemy's DeInit, OnPosChanged and OnVelChanged do to its model node
+// and box: take both down; move both to pos; turn the model along vel and
+// return its new rotation.
+void TakeDownParts(const std::shared_ptr<CSceneNode>& model, const std::shared_ptr<CCollisionNode>& box);
+void MoveParts(const std::shared_ptr<CSceneNode>& model, const std::shared_ptr<CCollisionNode>& box,
+               const CVector& pos);
+CMatrix FaceAlong(const std::shared_ptr<CSceneNode>& model, const CVector& pos, const CVector& vel,
+                  const char* who);
+
 // The point at a whole-degree bearing on the circle of that radius around
 // the gun, at height: radians (bearing / 360) x 6.27 - 3.13 in single
 // precision (those constants, not two pi and pi), sine and cosine and their
