@@ -1,5 +1,7 @@
 #include "GraphicsEngine/Mesh.h"
 
+#include <cstring>
+
 #include "GraphicsEngine/Material.h"
 #include "GraphicsEngine/Texture.h"
 #include "GraphicsEngine/Viewport.h"
@@ -15,6 +17,64 @@ uint32_t Channel(float value)
         return 255;
     return static_cast<uint32_t>(value);
 }
+
+// A vertex as the mesh stores it: position, UV, normal and packed colour.
+struct StoredVertex
+{
+    float values[8];
+    uint32_t colour;
+
+    bool SameBits(const StoredVertex& other) const
+    {
+        return std::memcmp(values, other.values, sizeof values) == 0 && colour == other.colour;
+    }
+    size_t Hash() const
+    {
+        uint32_t words[8];
+        std::memcpy(words, values, sizeof words);
+        uint64_t h = colour;
+        for (uint32_t w : words)
+            h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+};
+
+// Finds the vertex a corner shares, by its exact bits: an open-addressed
+// table at most half full.
+class VertexWelder
+{
+public:
+    explicit VertexWelder(size_t corners)
+    {
+        size_t size = 16;
+        while (size < 2 * corners)
+            size *= 2;
+        m_slots.assign(size, kEmpty);
+        m_vertices.reserve(corners);
+    }
+
+    // The index of the vertex equal to v, a new one when there is none.
+    size_t Find(const StoredVertex& v)
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t slot = v.Hash() & mask;; slot = (slot + 1) & mask) {
+            if (m_slots[slot] == kEmpty) {
+                m_slots[slot] = static_cast<uint32_t>(m_vertices.size());
+                m_vertices.push_back(v);
+                return m_vertices.size() - 1;
+            }
+            if (m_vertices[m_slots[slot]].SameBits(v))
+                return m_slots[slot];
+        }
+    }
+    // Each distinct vertex once, in the order first seen.
+    const std::vector<StoredVertex>& Vertices() const { return m_vertices; }
+
+private:
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+    std::vector<uint32_t> m_slots;
+    std::vector<StoredVertex> m_vertices;
+};
 }  // namespace
 
 void CMesh::CreateFromMeshVertexList(const MeshVertex* vertices, int count)
@@ -30,22 +90,29 @@ void CMesh::CreateFromMeshVertexList(const MeshVertex* vertices, int count)
 
     const size_t n = static_cast<size_t>(count);
     auto indices = std::make_shared<std::vector<uint16_t>>(n);
-    auto positions = std::make_shared<std::vector<float>>(3 * n);
-    auto normals = std::make_shared<std::vector<float>>(3 * n);
-    auto uvs = std::make_shared<std::vector<float>>(2 * n);
-    auto colours = std::make_shared<std::vector<uint32_t>>(n);
+    // Corners equal in every stored bit share one vertex, which GL then
+    // transforms and lights once; each keeps its place in the index list.
+    VertexWelder welder(n);
     for (size_t i = 0; i < n; ++i) {
         const MeshVertex& v = vertices[i];
-        (*indices)[i] = static_cast<uint16_t>(i);
-        (*positions)[3 * i] = v.x;
-        (*positions)[3 * i + 1] = v.y;
-        (*positions)[3 * i + 2] = v.z;
-        (*normals)[3 * i] = v.nx;
-        (*normals)[3 * i + 1] = v.ny;
-        (*normals)[3 * i + 2] = v.nz;
-        (*uvs)[2 * i] = v.u;
-        (*uvs)[2 * i + 1] = v.v;
-        (*colours)[i] = (Channel(v.a) << 24) | (Channel(v.r) << 16) | (Channel(v.g) << 8) | Channel(v.b);
+        const StoredVertex stored{{v.x, v.y, v.z, v.u, v.v, v.nx, v.ny, v.nz},
+                                  (Channel(v.a) << 24) | (Channel(v.r) << 16) | (Channel(v.g) << 8) | Channel(v.b)};
+        (*indices)[i] = static_cast<uint16_t>(welder.Find(stored));
+    }
+    const std::vector<StoredVertex>& unique = welder.Vertices();
+    auto positions = std::make_shared<std::vector<float>>(3 * unique.size());
+    auto normals = std::make_shared<std::vector<float>>(3 * unique.size());
+    auto uvs = std::make_shared<std::vector<float>>(2 * unique.size());
+    auto colours = std::make_shared<std::vector<uint32_t>>(unique.size());
+    for (size_t i = 0; i < unique.size(); ++i) {
+        const float* v = unique[i].values;
+        for (size_t k = 0; k < 3; ++k) {
+            (*positions)[3 * i + k] = v[k];
+            (*normals)[3 * i + k] = v[5 + k];
+        }
+        (*uvs)[2 * i] = v[3];
+        (*uvs)[2 * i + 1] = v[4];
+        (*colours)[i] = unique[i].colour;
     }
     m_numVertices = count;
     m_indices = std::move(indices);
