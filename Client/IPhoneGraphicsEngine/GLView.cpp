@@ -8,6 +8,7 @@
 #include "GraphicsEngine/Camera.h"
 #include "GraphicsEngine/SceneNode.h"
 #include "GraphicsEngine/Window.h"
+#include "IPhoneGraphicsEngine/GLStateTracker.h"
 #include "IPhoneGraphicsEngine/IPhoneViewport.h"
 #include "IPhoneGraphicsEngine/OffscreenTarget.h"
 #include "IPhoneGraphicsEngine/SceneState.h"
@@ -142,6 +143,9 @@ void GLView::drawView()
         return;
 
     MakeCurrent();
+    // Whatever ran since the last frame may have changed GL behind the
+    // renderer's back.
+    GLStateTracker::Current().Sync();
     m_framebuffer->Bind();
     glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -184,7 +188,7 @@ void GLView::drawView()
     }
     glPopMatrix();
 
-    present();
+    PresentFrame();
 }
 
 void GLView::setupView3D()
@@ -208,9 +212,10 @@ void GLView::setupView2D()
     glLoadIdentity();
     glOrthof(0.0f, float(kBoundsWidth), float(kBoundsHeight), 0.0f, 0.0f, 1.0f);
     glMatrixMode(GL_MODELVIEW);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_CULL_FACE);
+    GLStateTracker& gl = GLStateTracker::Current();
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_LIGHTING);
+    gl.Disable(GL_CULL_FACE);
 }
 
 void GLView::touchesBegan(const CPoint2D& location, int tapCount)

@@ -57,8 +57,8 @@ public:
     void drawView();
     void setupView3D();
     void setupView2D();
-    // Shows the last frame over the window again and swaps; every GL state
-    // it touches is put back.
+    // Shows the last frame over the window again and swaps; the frame's
+    // framebuffer, viewport, matrices and texture environment are put back.
     void present();
     // The last frame, RGBA rows from the top, alpha forced to 255; false
     // without a surface.
@@ -88,6 +88,7 @@ private:
         void operator()(void* context) const;
     };
 
+    void PresentFrame();
     void PostTouch(const char* event, const CPoint2D& location, int tapCount, int phase);
     void MakeCurrent() const;
 

@@ -1,140 +1,14 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
-#include <array>
-
+#include "IPhoneGraphicsEngine/GLStateTracker.h"
 #include "IPhoneGraphicsEngine/GLView.h"
 #include "IPhoneGraphicsEngine/OffscreenTarget.h"
 
 namespace {
-// One client array with its pointer and the buffer it reads from.
-struct SavedArray
-{
-    GLenum array;
-    GLenum sizeQuery, typeQuery, strideQuery, pointerQuery, bufferQuery;
-    GLboolean enabled = GL_FALSE;
-    GLint size = 4, type = GL_FLOAT, stride = 0, buffer = 0;
-    void* pointer = nullptr;
-
-    void Save()
-    {
-        enabled = glIsEnabled(array);
-        glGetIntegerv(sizeQuery, &size);
-        glGetIntegerv(typeQuery, &type);
-        glGetIntegerv(strideQuery, &stride);
-        glGetIntegerv(bufferQuery, &buffer);
-        glGetPointerv(pointerQuery, &pointer);
-    }
-
-    void Restore() const
-    {
-        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(buffer));
-        switch (array) {
-        case GL_VERTEX_ARRAY: glVertexPointer(size, static_cast<GLenum>(type), stride, pointer); break;
-        case GL_TEXTURE_COORD_ARRAY: glTexCoordPointer(size, static_cast<GLenum>(type), stride, pointer); break;
-        default: break;
-        }
-        if (enabled)
-            glEnableClientState(array);
-        else
-            glDisableClientState(array);
-    }
-};
-
-constexpr std::array<GLenum, 10> kCaps = {GL_TEXTURE_2D,   GL_BLEND,      GL_DEPTH_TEST,   GL_LIGHTING,
-                                          GL_CULL_FACE,    GL_ALPHA_TEST, GL_FOG,          GL_SCISSOR_TEST,
-                                          GL_STENCIL_TEST, GL_COLOR_LOGIC_OP};
-
-// Everything the present changes, put back when it goes: the next frame
-// relies on the renderer's states being as it left them.
-class PresentState
-{
-public:
-    PresentState()
-    {
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &m_framebuffer);
-        glGetIntegerv(GL_MATRIX_MODE, &m_matrixMode);
-        glGetIntegerv(GL_VIEWPORT, m_viewport.data());
-        glGetIntegerv(GL_ACTIVE_TEXTURE, &m_activeTexture);
-        glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &m_clientActiveTexture);
-        glActiveTexture(GL_TEXTURE0);
-        glClientActiveTexture(GL_TEXTURE0);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_texture);
-        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &m_envMode);
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &m_arrayBuffer);
-        glGetBooleanv(GL_COLOR_WRITEMASK, m_colorMask.data());
-        for (size_t i = 0; i < kCaps.size(); ++i)
-            m_caps[i] = glIsEnabled(kCaps[i]);
-        for (SavedArray& array : m_arrays)
-            array.Save();
-        m_normalArray = glIsEnabled(GL_NORMAL_ARRAY);
-        m_colorArray = glIsEnabled(GL_COLOR_ARRAY);
-        for (GLenum mode : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW}) {
-            glMatrixMode(mode);
-            glPushMatrix();
-            glLoadIdentity();
-        }
-    }
-
-    ~PresentState()
-    {
-        for (GLenum mode : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW}) {
-            glMatrixMode(mode);
-            glPopMatrix();
-        }
-        glMatrixMode(static_cast<GLenum>(m_matrixMode));
-        for (const SavedArray& array : m_arrays)
-            array.Restore();
-        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(m_arrayBuffer));
-        SetClientState(GL_NORMAL_ARRAY, m_normalArray);
-        SetClientState(GL_COLOR_ARRAY, m_colorArray);
-        for (size_t i = 0; i < kCaps.size(); ++i) {
-            if (m_caps[i])
-                glEnable(kCaps[i]);
-            else
-                glDisable(kCaps[i]);
-        }
-        glColorMask(m_colorMask[0], m_colorMask[1], m_colorMask[2], m_colorMask[3]);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, m_envMode);
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(m_texture));
-        glActiveTexture(static_cast<GLenum>(m_activeTexture));
-        glClientActiveTexture(static_cast<GLenum>(m_clientActiveTexture));
-        glViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]);
-    }
-
-    PresentState(const PresentState&) = delete;
-    PresentState& operator=(const PresentState&) = delete;
-
-    GLuint Framebuffer() const { return static_cast<GLuint>(m_framebuffer); }
-
-private:
-    static void SetClientState(GLenum array, GLboolean on)
-    {
-        if (on)
-            glEnableClientState(array);
-        else
-            glDisableClientState(array);
-    }
-
-    GLint m_framebuffer = 0;
-    GLint m_matrixMode = GL_MODELVIEW;
-    std::array<GLint, 4> m_viewport{};
-    GLint m_activeTexture = GL_TEXTURE0;
-    GLint m_clientActiveTexture = GL_TEXTURE0;
-    GLint m_texture = 0;
-    GLint m_envMode = GL_MODULATE;
-    GLint m_arrayBuffer = 0;
-    std::array<GLboolean, 4> m_colorMask{};
-    std::array<GLboolean, kCaps.size()> m_caps{};
-    std::array<SavedArray, 2> m_arrays{{
-        {GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_SIZE, GL_VERTEX_ARRAY_TYPE, GL_VERTEX_ARRAY_STRIDE, GL_VERTEX_ARRAY_POINTER,
-         GL_VERTEX_ARRAY_BUFFER_BINDING},
-        {GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_SIZE, GL_TEXTURE_COORD_ARRAY_TYPE,
-         GL_TEXTURE_COORD_ARRAY_STRIDE, GL_TEXTURE_COORD_ARRAY_POINTER, GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING},
-    }};
-    GLboolean m_normalArray = GL_FALSE;
-    GLboolean m_colorArray = GL_FALSE;
-};
+// The corners of the whole window and of the frame's texture, whose first
+// row is the frame's bottom row, as the window's.
+const GLfloat kCorners[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
 }  // namespace
 
 void GLView::present()
@@ -142,37 +16,61 @@ void GLView::present()
     if (!m_context || !m_framebuffer)
         return;
     MakeCurrent();
-    {
-        PresentState saved;
-        int drawableWidth = 0;
-        int drawableHeight = 0;
-        SDL_GL_GetDrawableSize(m_window, &drawableWidth, &drawableHeight);
+    // Between frames anything may have changed GL without the tracker.
+    GLStateTracker::Current().Sync();
+    PresentFrame();
+}
 
-        m_gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
-        glViewport(0, 0, drawableWidth, drawableHeight);
-        glMatrixMode(GL_PROJECTION);
-        glOrthof(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f);
-        for (size_t i = 0; i < kCaps.size(); ++i)
-            glDisable(kCaps[i]);
-        glEnable(GL_TEXTURE_2D);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glBindTexture(GL_TEXTURE_2D, m_framebuffer->ColorTexture());
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+// Puts back only what is relied on until the next frame's set-up: the
+// framebuffer, the viewport (the un-projection of touches reads it), both
+// matrices and the matrix mode (the frame pushes the current one), and the
+// modulating texture environment of the tinted sprites. The switches it
+// turns stay as they are, known to the tracker they go through.
+void GLView::PresentFrame()
+{
+    GLint framebuffer = 0;
+    GLint matrixMode = GL_MODELVIEW;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &framebuffer);
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(m_window, &drawableWidth, &drawableHeight);
 
-        // The texture's first row is the frame's bottom row, as the window's.
-        static const GLfloat corners[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glVertexPointer(2, GL_FLOAT, 0, corners);
-        glTexCoordPointer(2, GL_FLOAT, 0, corners);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        SDL_GL_SwapWindow(m_window);
+    m_gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrthof(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
 
-        m_gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, saved.Framebuffer());
-    }
+    GLStateTracker& gl = GLStateTracker::Current();
+    for (GLenum capability : {GL_BLEND, GL_DEPTH_TEST, GL_LIGHTING, GL_CULL_FACE})
+        gl.Disable(capability);
+    gl.Enable(GL_TEXTURE_2D);
+    gl.BindTexture(m_framebuffer->ColorTexture());
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    gl.DisableArray(GL_NORMAL_ARRAY);
+    gl.DisableArray(GL_COLOR_ARRAY);
+    gl.EnableArray(GL_VERTEX_ARRAY);
+    gl.EnableArray(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, kCorners);
+    glTexCoordPointer(2, GL_FLOAT, 0, kCorners);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    gl.Drew();
+    SDL_GL_SwapWindow(m_window);
+
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(static_cast<GLenum>(matrixMode));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    m_gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, static_cast<GLuint>(framebuffer));
 }
 
 bool GLView::readFrame(std::vector<uint8_t>& rgba)

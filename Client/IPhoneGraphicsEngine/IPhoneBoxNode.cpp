@@ -2,6 +2,7 @@
 
 #include <GLES/gl.h>
 
+#include "IPhoneGraphicsEngine/GLStateTracker.h"
 #include "IPhoneGraphicsEngine/SpriteBatch.h"
 
 void IPhoneBoxNode::Draw(CViewport* viewport, bool drawChildren)
@@ -22,14 +23,14 @@ void IPhoneBoxNode::Draw(CViewport* viewport, bool drawChildren)
     for (int i = 0; i < 8 * 3; ++i)
         corners[i] = table[i];
 
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
+    GLStateTracker& gl = GLStateTracker::Current();
+    gl.EnableArray(GL_VERTEX_ARRAY);
+    gl.DisableArray(GL_COLOR_ARRAY);
     // Left on, the normal array would still point at the last mesh drawn.
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisable(GL_TEXTURE_2D);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glColor4f(((m_color >> 16) & 0xFF) / 255.0f, ((m_color >> 8) & 0xFF) / 255.0f, (m_color & 0xFF) / 255.0f,
-              ((m_color >> 24) & 0xFF) / 255.0f);
+    gl.DisableArray(GL_NORMAL_ARRAY);
+    gl.Disable(GL_TEXTURE_2D);
+    gl.DisableArray(GL_TEXTURE_COORD_ARRAY);
+    gl.Color(m_color);
     glVertexPointer(3, GL_FLOAT, 0, corners);
     glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_BYTE, indexBuffer);
 

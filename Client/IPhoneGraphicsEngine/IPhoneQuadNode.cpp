@@ -4,6 +4,7 @@
 
 #include "GraphicsEngine/Texture.h"
 #include "GraphicsEngine/Viewport.h"
+#include "IPhoneGraphicsEngine/GLStateTracker.h"
 #include "IPhoneGraphicsEngine/SpriteBatch.h"
 
 const unsigned char IPhoneQuadNode::indexBuffer[6] = {0, 1, 2, 1, 3, 2};
@@ -47,38 +48,38 @@ void IPhoneQuadNode::Draw(CViewport* viewport, bool drawChildren)
     glTranslatef(m_position.m_x, m_position.m_y, m_position.m_z);
     if (m_billboard)
         viewport->ApplyBillboardMatrix();
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_BLEND);
+    GLStateTracker& gl = GLStateTracker::Current();
+    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl.Enable(GL_BLEND);
     glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
     glMultMatrixf(m_rotation.m_matrix);
 
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
+    gl.EnableArray(GL_VERTEX_ARRAY);
+    gl.DisableArray(GL_COLOR_ARRAY);
     // Left on, the normal array would still point at the last mesh drawn.
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
+    gl.DisableArray(GL_NORMAL_ARRAY);
+    gl.Disable(GL_LIGHTING);
+    gl.Disable(GL_DEPTH_TEST);
 
     if (m_texture) {
-        glEnable(GL_TEXTURE_2D);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        gl.Enable(GL_TEXTURE_2D);
+        gl.EnableArray(GL_TEXTURE_COORD_ARRAY);
         GLfloat uvs[8];
         TexCoords(uvs);
         glTexCoordPointer(2, GL_FLOAT, 0, LastTexCoords(uvs));
-        glBindTexture(GL_TEXTURE_2D, m_texture->GetTextureID());
+        gl.BindTexture(m_texture->GetTextureID());
     } else {
-        glDisable(GL_TEXTURE_2D);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        gl.Disable(GL_TEXTURE_2D);
+        gl.DisableArray(GL_TEXTURE_COORD_ARRAY);
     }
 
-    glColor4f(((m_color >> 16) & 0xFF) / 255.0f, ((m_color >> 8) & 0xFF) / 255.0f, (m_color & 0xFF) / 255.0f,
-              ((m_color >> 24) & 0xFF) / 255.0f);
+    gl.Color(m_color);
     glScalef(m_size.m_x, m_size.m_y, m_size.m_z);
     glVertexPointer(3, GL_FLOAT, 0, vertexBuffer);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, indexBuffer);
 
     glPopMatrix();
-    glEnable(GL_LIGHTING);
+    gl.Enable(GL_LIGHTING);
     // The quad draws without depth; what follows it in the frame must not.
-    glEnable(GL_DEPTH_TEST);
+    gl.Enable(GL_DEPTH_TEST);
 }

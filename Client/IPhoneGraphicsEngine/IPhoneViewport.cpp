@@ -9,6 +9,7 @@
 #include "GraphicsEngine/SceneNode.h"
 #include "GraphicsEngine/Texture.h"
 #include "IPhoneGraphicsEngine/GLState.h"
+#include "IPhoneGraphicsEngine/GLStateTracker.h"
 #include "IPhoneGraphicsEngine/IPhoneMatrix.h"
 #include "IPhoneGraphicsEngine/IPhoneQuadNode.h"
 
@@ -31,39 +32,40 @@ bool IPhoneViewport::Init(int x, int y, int width, int height)
 void IPhoneViewport::EnableComponent(kRenderingComponent component)
 {
     m_sprites.Flush();
-    glEnableClientState(GLState(component));
+    GLStateTracker::Current().EnableArray(GLState(component));
 }
 
 void IPhoneViewport::DisableComponent(kRenderingComponent component)
 {
     m_sprites.Flush();
-    glDisableClientState(GLState(component));
+    GLStateTracker::Current().DisableArray(GLState(component));
 }
 
 void IPhoneViewport::Enable(kRenderState state)
 {
     m_sprites.Flush();
     if (GLenum capability = GLCapability(state))
-        glEnable(capability);
+        GLStateTracker::Current().Enable(capability);
 }
 
 void IPhoneViewport::Disable(kRenderState state)
 {
     m_sprites.Flush();
     if (GLenum capability = GLCapability(state))
-        glDisable(capability);
+        GLStateTracker::Current().Disable(capability);
 }
 
 void IPhoneViewport::ApplyTexture(const std::shared_ptr<CTexture>& texture)
 {
     m_sprites.Flush();
+    GLStateTracker& gl = GLStateTracker::Current();
     if (texture) {
-        glEnable(GL_TEXTURE_2D);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glBindTexture(GL_TEXTURE_2D, texture->GetTextureID());
+        gl.Enable(GL_TEXTURE_2D);
+        gl.EnableArray(GL_TEXTURE_COORD_ARRAY);
+        gl.BindTexture(texture->GetTextureID());
     } else {
-        glDisable(GL_TEXTURE_2D);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        gl.Disable(GL_TEXTURE_2D);
+        gl.DisableArray(GL_TEXTURE_COORD_ARRAY);
     }
 }
 
@@ -75,16 +77,13 @@ void IPhoneViewport::ApplyMaterial(const std::shared_ptr<CMaterial>& material)
     GLfloat ambient[4], diffuse[4];
     ToFloats(material->m_ambient, ambient);
     ToFloats(material->m_diffuse, diffuse);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+    GLStateTracker::Current().Material(ambient, diffuse);
 }
 
 void IPhoneViewport::ApplyColor(unsigned colour)
 {
     m_sprites.Flush();
-    GLfloat c[4];
-    ToFloats(colour, c);
-    glColor4f(c[0], c[1], c[2], c[3]);
+    GLStateTracker::Current().Color(colour);
 }
 
 void IPhoneViewport::ApplyVertexBuffer(const float* positions)
@@ -147,15 +146,17 @@ void IPhoneViewport::DrawTriangles(unsigned indexCount, const unsigned short* in
 {
     m_sprites.Flush();
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, indices);
+    GLStateTracker::Current().Drew();
 }
 
 void IPhoneViewport::DrawLines(unsigned vertexCount, const float* points, int extraPasses)
 {
     m_sprites.Flush();
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
+    GLStateTracker& gl = GLStateTracker::Current();
+    gl.DisableArray(GL_COLOR_ARRAY);
+    gl.DisableArray(GL_TEXTURE_COORD_ARRAY);
+    gl.DisableArray(GL_NORMAL_ARRAY);
+    gl.EnableArray(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, points);
     glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertexCount));
     glPushMatrix();

@@ -9,7 +9,8 @@
 class GLView;
 
 // The renderer over GLES 1.1 fixed function; draws at once, each call
-// setting the states it needs. After a sprite: texturing, the vertex and UV
+// setting the states it needs through the GL state tracker, which skips
+// what GL already holds. After a sprite: texturing, the vertex and UV
 // arrays and blending on, colour and normal arrays off. After a rectangle:
 // texturing and the UV array off, normal array off. Otherwise the normal
 // array is switched only by Enable/DisableComponent and DrawLines.

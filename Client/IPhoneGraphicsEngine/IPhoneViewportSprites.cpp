@@ -1,6 +1,7 @@
 #include <GLES/gl.h>
 
 #include "GraphicsEngine/Texture.h"
+#include "IPhoneGraphicsEngine/GLStateTracker.h"
 #include "IPhoneGraphicsEngine/GLView.h"
 #include "IPhoneGraphicsEngine/IPhoneViewport.h"
 #include "Utility/Logging.h"
@@ -53,16 +54,17 @@ void IPhoneViewport::DrawTexturedQuad(const CRectangle& vis, const CRectangle& c
     const SpriteQuad quad(hw, hh);
     glTexCoordPointer(2, GL_FLOAT, 0, uv);
     glVertexPointer(3, GL_FLOAT, 0, quad.v);
-    glColor4f(rgba[0], rgba[1], rgba[2], rgba[3]);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
+    GLStateTracker& gl = GLStateTracker::Current();
+    gl.Color(rgba[0], rgba[1], rgba[2], rgba[3]);
+    gl.EnableArray(GL_TEXTURE_COORD_ARRAY);
+    gl.EnableArray(GL_VERTEX_ARRAY);
+    gl.DisableArray(GL_COLOR_ARRAY);
     // A mesh may have left its normal array on, pointing at data since freed.
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glBindTexture(GL_TEXTURE_2D, texture->GetTextureID());
-    glEnable(GL_TEXTURE_2D);
-    glBlendFunc(source, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_BLEND);
+    gl.DisableArray(GL_NORMAL_ARRAY);
+    gl.BindTexture(texture->GetTextureID());
+    gl.Enable(GL_TEXTURE_2D);
+    gl.BlendFunc(source, GL_ONE_MINUS_SRC_ALPHA);
+    gl.Enable(GL_BLEND);
 
     glPushMatrix();
     glTranslatef(cx, cy, 0.0f);
@@ -82,14 +84,15 @@ void IPhoneViewport::DrawRectangle(const CRectangle& rect, unsigned colour, floa
     const float hw = 0.5f * rect.m_width, hh = 0.5f * rect.m_height;
     const SpriteQuad quad(hw, hh);
     glVertexPointer(3, GL_FLOAT, 0, quad.v);
-    ApplyColor(colour);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisable(GL_TEXTURE_2D);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_BLEND);
+    GLStateTracker& gl = GLStateTracker::Current();
+    gl.Color(colour);
+    gl.DisableArray(GL_TEXTURE_COORD_ARRAY);
+    gl.EnableArray(GL_VERTEX_ARRAY);
+    gl.DisableArray(GL_COLOR_ARRAY);
+    gl.DisableArray(GL_NORMAL_ARRAY);
+    gl.Disable(GL_TEXTURE_2D);
+    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl.Enable(GL_BLEND);
     glPushMatrix();
     glTranslatef(rect.m_x + hw, rect.m_y + hh, 0.0f);
     glRotatef(angle, 0.0f, 0.0f, 1.0f);

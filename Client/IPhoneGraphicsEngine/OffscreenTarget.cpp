@@ -1,6 +1,7 @@
 #include "IPhoneGraphicsEngine/OffscreenTarget.h"
 
 #include "IPhoneGraphicsEngine/GLExtensions.h"
+#include "IPhoneGraphicsEngine/GLStateTracker.h"
 
 OffscreenTarget::OffscreenTarget(const GLExtensions& gl, int width, int height)
     : m_gl(gl), m_width(width), m_height(height)
@@ -38,8 +39,10 @@ OffscreenTarget::~OffscreenTarget()
         m_gl.glDeleteFramebuffersOES(1, &m_framebuffer);
     if (m_depthBuffer)
         m_gl.glDeleteRenderbuffersOES(1, &m_depthBuffer);
-    if (m_colorTexture)
+    if (m_colorTexture) {
         glDeleteTextures(1, &m_colorTexture);
+        GLStateTracker::Current().ForgetTexture(m_colorTexture);
+    }
 }
 
 void OffscreenTarget::Bind() const { m_gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, m_framebuffer); }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "GraphicsEngine/Texture.h"
+#include "IPhoneGraphicsEngine/GLStateTracker.h"
 #include "IPhoneGraphicsEngine/IPhoneQuadNode.h"
 
 namespace {
@@ -25,11 +26,6 @@ const std::vector<GLushort>& QuadIndices(size_t quads)
         for (unsigned char i : IPhoneQuadNode::indexBuffer)
             indices.push_back(static_cast<GLushort>(q * 4 + i));
     return indices;
-}
-
-void SetColour(unsigned c)
-{
-    glColor4f(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, ((c >> 24) & 0xFF) / 255.0f);
 }
 }  // namespace
 
@@ -91,36 +87,38 @@ void QuadBatch::Flush()
         return;
     glPushMatrix();
     glLoadIdentity();
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_BLEND);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
+    GLStateTracker& gl = GLStateTracker::Current();
+    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl.Enable(GL_BLEND);
+    gl.EnableArray(GL_VERTEX_ARRAY);
+    gl.DisableArray(GL_NORMAL_ARRAY);
+    gl.Disable(GL_LIGHTING);
+    gl.Disable(GL_DEPTH_TEST);
     if (m_textured) {
-        glEnable(GL_TEXTURE_2D);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        gl.Enable(GL_TEXTURE_2D);
+        gl.EnableArray(GL_TEXTURE_COORD_ARRAY);
         glTexCoordPointer(2, GL_FLOAT, 0, m_uvs.data());
-        glBindTexture(GL_TEXTURE_2D, m_texture);
+        gl.BindTexture(m_texture);
     } else {
-        glDisable(GL_TEXTURE_2D);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        gl.Disable(GL_TEXTURE_2D);
+        gl.DisableArray(GL_TEXTURE_COORD_ARRAY);
     }
-    glEnableClientState(GL_COLOR_ARRAY);
+    gl.EnableArray(GL_COLOR_ARRAY);
     glColorPointer(4, GL_UNSIGNED_BYTE, 0, m_colours.data());
     glVertexPointer(4, GL_FLOAT, 0, m_corners.data());
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_quads * 6), GL_UNSIGNED_SHORT, QuadIndices(m_quads).data());
+    gl.Drew();
     ++m_drawCalls;
 
     // What the last quad's own draw leaves behind.
-    glDisableClientState(GL_COLOR_ARRAY);
-    SetColour(m_lastColour);
+    gl.DisableArray(GL_COLOR_ARRAY);
+    gl.Color(m_lastColour);
     glVertexPointer(3, GL_FLOAT, 0, IPhoneQuadNode::vertexBuffer);
     if (m_textured)
         glTexCoordPointer(2, GL_FLOAT, 0, IPhoneQuadNode::LastTexCoords(m_lastUVs));
     glPopMatrix();
-    glEnable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
+    gl.Enable(GL_LIGHTING);
+    gl.Enable(GL_DEPTH_TEST);
 
     m_corners.clear();
     m_uvs.clear();

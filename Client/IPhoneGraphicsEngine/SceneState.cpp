@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "IPhoneGraphicsEngine/GLStateTracker.h"
+
 void LoadSceneProjection(float aspect)
 {
     glMatrixMode(GL_PROJECTION);
@@ -14,7 +16,7 @@ void LoadSceneProjection(float aspect)
 
 void SetSceneLight()
 {
-    glEnable(GL_LIGHT0);
+    GLStateTracker::Current().Enable(GL_LIGHT0);
     const GLfloat ambient[] = {0.2f, 0.2f, 0.2f, 1.0f};
     const GLfloat diffuse[] = {1.0f, 1.0f, 1.0f, 1.0f};
     const GLfloat position[] = {0.0f, 0.0f, 1.0f, 0.0f};
@@ -25,12 +27,13 @@ void SetSceneLight()
 
 void EnableSceneState()
 {
-    glEnable(GL_LIGHTING);
+    GLStateTracker& gl = GLStateTracker::Current();
+    gl.Enable(GL_LIGHTING);
     SetSceneLight();
     glShadeModel(GL_SMOOTH);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_NORMALIZE);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_BLEND);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.Enable(GL_CULL_FACE);
+    gl.Enable(GL_NORMALIZE);
+    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl.Enable(GL_BLEND);
 }

@@ -1,6 +1,7 @@
 #include "IPhoneGraphicsEngine/SpriteBatch.h"
 
 #include "GraphicsEngine/Texture.h"
+#include "IPhoneGraphicsEngine/GLStateTracker.h"
 
 namespace {
 SpriteBatch* g_openBatch = nullptr;
@@ -95,20 +96,22 @@ void SpriteBatch::Draw()
     glTexCoordPointer(2, GL_FLOAT, 0, m_uvs.data());
     glVertexPointer(4, GL_FLOAT, 0, m_corners.data());
     glColorPointer(4, GL_FLOAT, 0, m_colours.data());
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glBindTexture(GL_TEXTURE_2D, m_textureID);
-    glEnable(GL_TEXTURE_2D);
-    glBlendFunc(m_sourceBlend, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_BLEND);
+    GLStateTracker& gl = GLStateTracker::Current();
+    gl.EnableArray(GL_TEXTURE_COORD_ARRAY);
+    gl.EnableArray(GL_VERTEX_ARRAY);
+    gl.EnableArray(GL_COLOR_ARRAY);
+    gl.DisableArray(GL_NORMAL_ARRAY);
+    gl.BindTexture(m_textureID);
+    gl.Enable(GL_TEXTURE_2D);
+    gl.BlendFunc(m_sourceBlend, GL_ONE_MINUS_SRC_ALPHA);
+    gl.Enable(GL_BLEND);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_quads * 6), GL_UNSIGNED_SHORT, QuadIndices(m_quads).data());
+    gl.Drew();
     ++m_drawCalls;
 
     // What the last sprite's own draw leaves behind.
-    glDisableClientState(GL_COLOR_ARRAY);
-    glColor4f(m_lastColour[0], m_lastColour[1], m_lastColour[2], m_lastColour[3]);
+    gl.DisableArray(GL_COLOR_ARRAY);
+    gl.Color(m_lastColour[0], m_lastColour[1], m_lastColour[2], m_lastColour[3]);
     glPopMatrix();
 
     m_corners.clear();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "IPhoneGraphicsEngine/GLStateTracker.h"
 #include "IPhoneGraphicsEngine/SpriteBatch.h"
 #include "IPhoneGraphicsEngine/TextRasterizer.h"
 #include "IPhoneGraphicsEngine/TextureImage.h"
@@ -34,6 +35,7 @@ Texture2D::~Texture2D()
     // A sprite run waiting to be drawn may use this texture.
     SpriteBatch::FlushOpen();
     glDeleteTextures(1, &_name);
+    GLStateTracker::Current().ForgetTexture(_name);
 }
 
 std::unique_ptr<Texture2D> Texture2D::InitWithImage(const std::string& name)

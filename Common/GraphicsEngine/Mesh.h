@@ -17,14 +17,16 @@ struct MeshVertex
 };
 static_assert(sizeof(MeshVertex) == 48, "MeshVertex is twelve packed floats");
 
-// A triangle list with its material. Every corner is its own vertex, so the
-// index list is 0, 1, 2, ... The arrays are shared with every clone, which
-// keeps them alive as long as any copy draws them.
+// A triangle list with its material. Corners that are equal in everything
+// share one vertex: the index list has one entry per corner, three per
+// triangle, in the order given. The arrays are shared with every clone,
+// which keeps them alive as long as any copy draws them.
 class CMesh : public std::enable_shared_from_this<CMesh>
 {
 public:
-    // 16-bit indices.
+    // Corners per mesh: even all distinct, each has a 16-bit index.
     static constexpr int kMaxVertices = 65536;
+    static_assert(kMaxVertices <= 65536, "indices are 16-bit");
 
     CMesh() = default;
     virtual ~CMesh() = default;
@@ -41,6 +43,8 @@ public:
 
     std::shared_ptr<CMaterial> m_material;
     bool m_isClone = false;
+    // The corners drawn, which is the number of indices; the vertex arrays
+    // may hold fewer.
     int m_numVertices = 0;
     std::shared_ptr<const std::vector<float>> m_vertices;
     std::shared_ptr<const std::vector<uint16_t>> m_indices;

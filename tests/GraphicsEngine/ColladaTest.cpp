@@ -497,7 +497,7 @@ TEST_F(ColladaTest, PolylistFacesBecomeFans)
     const float pos[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 2, 2, 0};
     for (int i = 0; i < 15; ++i)
         for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(v[3 * i + k], pos[3 * expected[i] + k]) << "corner " << i;
+            EXPECT_EQ(v[3 * (*mesh->m_indices)[size_t(i)] + k], pos[3 * expected[i] + k]) << "corner " << i;
 }
 
 TEST_F(ColladaTest, PolygonsWithHolesUseTheOuterRing)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "ColladaBuilder.h"
@@ -81,7 +82,9 @@ TEST(MeshTest, RebuildingReplacesTheArraysAndOversizedListsLeaveItEmpty)
     EXPECT_NE(mesh->m_vertices, old);
     EXPECT_EQ(old->size(), 9u);  // still alive for whoever holds it
 
-    std::vector<MeshVertex> many(CMesh::kMaxVertices + 1, Corner(0));
+    std::vector<MeshVertex> many;
+    for (int i = 0; i <= CMesh::kMaxVertices; ++i)
+        many.push_back(Corner(float(i)));
     mesh->CreateFromMeshVertexList(many.data(), static_cast<int>(many.size()));
     EXPECT_EQ(mesh->m_numVertices, 0);
     EXPECT_FALSE(mesh->m_vertices);
@@ -90,9 +93,76 @@ TEST(MeshTest, RebuildingReplacesTheArraysAndOversizedListsLeaveItEmpty)
     mesh->CreateFromMeshVertexList(many.data(), static_cast<int>(many.size()));
     ASSERT_EQ(mesh->m_numVertices, CMesh::kMaxVertices);
     EXPECT_EQ(mesh->m_indices->back(), 65535);
+    EXPECT_EQ(mesh->m_vertices->size(), 3u * 65536u);
 
     mesh->CreateFromMeshVertexList(nullptr, -3);
     EXPECT_EQ(mesh->m_numVertices, 0);
+}
+
+// The corners as drawn: each index's vertex, every array.
+std::vector<MeshVertex> CornersOf(const CMesh& mesh)
+{
+    std::vector<MeshVertex> corners;
+    for (uint16_t i : *mesh.m_indices) {
+        const float* p = &(*mesh.m_vertices)[3 * i];
+        const float* n = &(*mesh.m_normals)[3 * i];
+        const float* uv = &(*mesh.m_uvs)[2 * i];
+        const uint32_t c = (*mesh.m_colors)[i];
+        corners.push_back(MeshVertex{p[0], p[1], p[2], uv[0], uv[1], n[0], n[1], n[2], float((c >> 16) & 0xFF),
+                                     float((c >> 8) & 0xFF), float(c & 0xFF), float(c >> 24)});
+    }
+    return corners;
+}
+
+bool SameCorner(const MeshVertex& a, const MeshVertex& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(MeshTest, EqualCornersShareOneVertexAndEveryCornerKeepsItsPlace)
+{
+    // Two triangles over a quad's diagonal, a third repeating the first, and
+    // corners that differ from corner 0 in one value only.
+    MeshVertex flipped = Corner(0);
+    flipped.x = -0.0f;  // equal as a number, not in its bits
+    MeshVertex uv = Corner(0);
+    uv.v = 4.5f;
+    MeshVertex normal = Corner(0);
+    normal.nz = -7.0f;
+    MeshVertex colour = Corner(0);
+    colour.g = 2.0f;
+    MeshVertex sameColour = Corner(0);
+    sameColour.r = 1.7f;  // packs to the same byte as 1.0
+    const MeshVertex corners[] = {Corner(0), Corner(10), Corner(20), Corner(20), Corner(10), Corner(30),
+                                  Corner(0), Corner(10), Corner(20), flipped,    uv,         normal,
+                                  colour,    sameColour, Corner(0)};
+    CMesh mesh;
+    mesh.CreateFromMeshVertexList(corners, 15);
+    ASSERT_EQ(mesh.m_numVertices, 15);
+    EXPECT_EQ(*mesh.m_indices, (std::vector<uint16_t>{0, 1, 2, 2, 1, 3, 0, 1, 2, 4, 5, 6, 7, 0, 0}));
+    EXPECT_EQ(mesh.m_vertices->size(), 8u * 3u);
+    EXPECT_EQ(mesh.m_normals->size(), 8u * 3u);
+    EXPECT_EQ(mesh.m_uvs->size(), 8u * 2u);
+    EXPECT_EQ(mesh.m_colors->size(), 8u);
+
+    const std::vector<MeshVertex> drawn = CornersOf(mesh);
+    ASSERT_EQ(drawn.size(), 15u);
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        MeshVertex expected = corners[i];
+        expected.r = expected.r >= 1.0f ? float(int(expected.r)) : 0.0f;  // as packed
+        EXPECT_TRUE(SameCorner(drawn[i], expected)) << "corner " << i;
+    }
+    test::RecordingViewport viewport;
+    mesh.Draw(&viewport);
+    ASSERT_TRUE(viewport.Find("DrawTriangles"));
+    EXPECT_EQ(viewport.Find("DrawTriangles")->args[0], 15.0);
+}
+
+TEST(MeshTest, AModelOfOneRepeatedCornerStoresItOnce)
+{
+    std::vector<MeshVertex> many(CMesh::kMaxVertices, Corner(3));
+    CMesh mesh;
+    mesh.CreateFromMeshVertexList(many.data(), static_cast<int>(many.size()));
+    ASSERT_EQ(mesh.m_numVertices, CMesh::kMaxVertices);
+    EXPECT_EQ(*mesh.m_indices, std::vector<uint16_t>(65536, 0));
+    EXPECT_EQ(*mesh.m_vertices, (std::vector<float>{3, 4, 5}));
 }
 
 TEST(MeshTest, TexturedDrawCalls)

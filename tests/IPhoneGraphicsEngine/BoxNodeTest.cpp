@@ -84,6 +84,7 @@ TEST_F(BoxNodeTest, LeavesTheStackAndTurnsTheNormalArrayOff)
     glEnableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnable(GL_TEXTURE_2D);
+    GLStateTracker::Current().Sync();
     GLint depth = test::ModelViewDepth();
 
     auto box = Box(CVector(0, 0, 0), CVector(10, 10, 10), 0xFFFFFFFF);

@@ -16,11 +16,13 @@
 #include "GraphicsEngine/SkydomeNode.h"
 #include "GraphicsEngine/Texture.h"
 #include "GraphicsEngine/TextureManager.h"
+#include "IPhoneGraphicsEngine/GLStateTracker.h"
 #include "IPhoneGraphicsEngine/IPhoneBoxNode.h"
 #include "IPhoneGraphicsEngine/IPhoneQuadNode.h"
 #include "IPhoneGraphicsEngine/IPhoneTexture.h"
 #include "IPhoneGraphicsEngine/IPhoneViewport.h"
 #include "IPhoneGraphicsEngine/PngDecoder.h"
+#include "support/GLCallCounter.h"
 #include "support/GLFixture.h"
 #include "support/PngWriter.h"
 #include "support/TestSupport.h"
@@ -225,6 +227,7 @@ protected:
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_LIGHTING);
         glDisable(GL_CULL_FACE);
+        GLStateTracker::Current().Sync();
         const CRectangle screen(0, 0, test::kScreenWidth, test::kScreenHeight);
         IPhoneViewport::SpritePass sprites(viewport);
         std::shared_ptr<CTexture> sheet = g_textureManager.FindTexture("sheet.png");
@@ -295,6 +298,38 @@ TEST_F(BusyFramePixelTest, MatchesTheOneDrawPerNodeFrame)
     EXPECT_EQ(coveredNow, coveredThen);
     // The frame is busy: the sky, puffs and sprites cover most of it.
     EXPECT_GT(coveredNow, frame.size() / 2);
+}
+
+TEST_F(BusyFramePixelTest, MakesNoRedundantBindOrSwitch)
+{
+    testing::internal::CaptureStdout();
+    auto sky = std::make_shared<CSkydomeNode>();
+    sky->Init();
+    sky->Setup("Sky.dae", "sky.png");
+    std::shared_ptr<CSceneNode> root = BuildScene();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(root);
+    DrawFrame(*root, sky);
+    const std::vector<test::Rgba> first = test::ReadRect(0, 0, test::kScreenWidth, test::kScreenHeight);
+
+    // The second frame starts from what the first left behind.
+    test::GLCallCounter calls;
+    DrawFrame(*root, sky);
+    EXPECT_EQ(test::DrainGLErrors(), unsigned(GL_NO_ERROR));
+    EXPECT_GT(calls.made.binds, 5u);
+    EXPECT_GT(calls.made.enables, 10u);
+    EXPECT_GT(calls.made.arrays, 5u);
+    EXPECT_EQ(calls.redundant.binds, 0u) << "of " << calls.made.binds;
+    EXPECT_EQ(calls.redundant.enables, 0u) << "of " << calls.made.enables;
+    EXPECT_EQ(calls.redundant.arrays, 0u) << "of " << calls.made.arrays;
+    EXPECT_EQ(calls.redundant.blends, 0u) << "of " << calls.made.blends;
+    EXPECT_EQ(calls.redundant.materials, 0u) << "of " << calls.made.materials;
+
+    const std::vector<test::Rgba> second = test::ReadRect(0, 0, test::kScreenWidth, test::kScreenHeight);
+    size_t differ = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+        differ += first[i].r != second[i].r || first[i].g != second[i].g || first[i].b != second[i].b;
+    EXPECT_EQ(differ, 0u);
 }
 
 }  // namespace

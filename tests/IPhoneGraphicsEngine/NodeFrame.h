@@ -5,6 +5,7 @@
 // (160 + x, 240 - y).
 #include <GLES/gl.h>
 
+#include "IPhoneGraphicsEngine/GLStateTracker.h"
 #include "support/GLFixture.h"
 
 namespace test {
@@ -21,6 +22,7 @@ inline void SetupNodeFrame(uint32_t clearColour = 0xFF000000)
     glLoadIdentity();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
+    GLStateTracker::Current().Sync();
 }
 
 // The pixel at world (x, y).
@@ -42,6 +44,7 @@ inline void LeaveNormalArrayOn()
     static const GLfloat normals[8 * 3] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
     glNormalPointer(GL_FLOAT, 0, normals);
     glEnableClientState(GL_NORMAL_ARRAY);
+    GLStateTracker::Current().Sync();
 }
 
 class NodeFrameTest : public testing::Test

@@ -190,6 +190,7 @@ TEST_F(QuadNodeTest, UntexturedQuadIsFlatColour)
     auto quad = Quad(CVector(-50, -60, 0), 30, 0xFF00FF00);
     glEnable(GL_TEXTURE_2D);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    GLStateTracker::Current().Sync();
     quad->Draw(&m_viewport, false);
     for (auto [x, y] : {std::pair{0, 0}, {-25, -25}, {25, 25}, {-25, 25}})
         EXPECT_TRUE(test::Near(test::WorldPixel(-50 + x, -60 + y), 0, 255, 0)) << x << "," << y;

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "GraphicsEngine/Material.h"
+#include "IPhoneGraphicsEngine/GLStateTracker.h"
 #include "IPhoneGraphicsEngine/GLView.h"
 #include "IPhoneGraphicsEngine/IPhoneViewport.h"
 #include "TextureTestHelpers.h"
@@ -57,6 +58,7 @@ protected:
         for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY})
             glEnableClientState(array);
         glBlendFunc(GL_DST_COLOR, GL_ZERO);
+        GLStateTracker::Current().Sync();
     }
 
     test::TempDataPath m_data;
@@ -139,6 +141,7 @@ TEST_F(ViewportStateTest, UnknownRenderStateChangesNothing)
 {
     AllOn();
     glEnable(GL_LIGHTING);
+    GLStateTracker::Current().Sync();
     const GLStates before = GLStates::Read();
     m_viewport.Enable(static_cast<CViewport::kRenderState>(7));
     m_viewport.Disable(static_cast<CViewport::kRenderState>(7));

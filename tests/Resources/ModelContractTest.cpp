@@ -15,8 +15,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <numbers>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -362,9 +363,22 @@ TEST_P(ModelContractTest, LoadsAsOneMeshWithItsImage)
     ASSERT_TRUE(mesh.m_vertices && mesh.m_normals && mesh.m_uvs && mesh.m_indices);
     EXPECT_EQ(mesh.m_numVertices % 3, 0);
     EXPECT_LT(mesh.m_numVertices, 65536);
-    for (int i = 0; i < mesh.m_numVertices; ++i) {
-        ASSERT_EQ((*mesh.m_indices)[static_cast<size_t>(i)], i);
+    // One index per corner, each naming a stored vertex; no vertex is stored twice.
+    ASSERT_EQ(mesh.m_indices->size(), size_t(mesh.m_numVertices));
+    const size_t stored = mesh.m_vertices->size() / 3;
+    EXPECT_EQ(mesh.m_normals->size(), 3 * stored);
+    EXPECT_EQ(mesh.m_uvs->size(), 2 * stored);
+    EXPECT_LT(stored, size_t(mesh.m_numVertices)) << "corners shared between triangles are one vertex";
+    for (uint16_t index : *mesh.m_indices)
+        ASSERT_LT(index, stored);
+    std::set<std::vector<float>> distinct;
+    for (size_t i = 0; i < stored; ++i) {
+        std::vector<float> key(mesh.m_vertices->begin() + long(3 * i), mesh.m_vertices->begin() + long(3 * i + 3));
+        key.insert(key.end(), mesh.m_normals->begin() + long(3 * i), mesh.m_normals->begin() + long(3 * i + 3));
+        key.insert(key.end(), mesh.m_uvs->begin() + long(2 * i), mesh.m_uvs->begin() + long(2 * i + 2));
+        distinct.insert(key);
     }
+    EXPECT_EQ(distinct.size(), stored);
     const size_t count = m_model.triangles.size();
     if (row.kind == Kind::Dome) {
         EXPECT_EQ(count, 23u * 48u * 2u + 48u);  // rings every 5 degrees and the zenith fan

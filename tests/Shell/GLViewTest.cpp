@@ -11,11 +11,13 @@
 #include "GameEngine/GameEngine.h"
 #include "GraphicsEngine/SceneNode.h"
 #include "GraphicsEngine/Window.h"
+#include "IPhoneGraphicsEngine/GLStateTracker.h"
 #include "IPhoneGraphicsEngine/IPhoneBoxNode.h"
 #include "IPhoneGraphicsEngine/IPhoneCamera.h"
 #include "IPhoneGraphicsEngine/IPhoneViewport.h"
 #include "IPhoneGraphicsEngine/MainView.h"
 #include "Platform/Clock.h"
+#include "support/GLCallCounter.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -235,37 +237,18 @@ TEST_F(GLViewTest, LayoutRebuildsTheFramebufferAndDraws)
 }
 
 namespace {
-// Every GL state the renderer relies on between frames.
+// What the next frame, touches and uploads rely on between frames.
 struct Snapshot
 {
     std::vector<GLint> ints;
     std::vector<GLfloat> floats;
-    std::vector<GLboolean> flags;
-    std::vector<void*> pointers;
 
     static Snapshot Take()
     {
         Snapshot s;
-        const GLenum intQueries[] = {GL_MATRIX_MODE,
-                                     GL_MODELVIEW_STACK_DEPTH,
-                                     GL_PROJECTION_STACK_DEPTH,
-                                     GL_TEXTURE_STACK_DEPTH,
-                                     GL_TEXTURE_BINDING_2D,
-                                     GL_ACTIVE_TEXTURE,
-                                     GL_CLIENT_ACTIVE_TEXTURE,
-                                     GL_ARRAY_BUFFER_BINDING,
-                                     GL_FRAMEBUFFER_BINDING_OES,
-                                     GL_BLEND_SRC,
-                                     GL_BLEND_DST,
-                                     GL_SHADE_MODEL,
-                                     GL_VERTEX_ARRAY_SIZE,
-                                     GL_VERTEX_ARRAY_TYPE,
-                                     GL_VERTEX_ARRAY_STRIDE,
-                                     GL_TEXTURE_COORD_ARRAY_SIZE,
-                                     GL_TEXTURE_COORD_ARRAY_TYPE,
-                                     GL_TEXTURE_COORD_ARRAY_STRIDE,
-                                     GL_COLOR_ARRAY_SIZE,
-                                     GL_NORMAL_ARRAY_TYPE};
+        const GLenum intQueries[] = {GL_MATRIX_MODE,          GL_MODELVIEW_STACK_DEPTH, GL_PROJECTION_STACK_DEPTH,
+                                     GL_TEXTURE_STACK_DEPTH,  GL_ACTIVE_TEXTURE,        GL_CLIENT_ACTIVE_TEXTURE,
+                                     GL_ARRAY_BUFFER_BINDING, GL_FRAMEBUFFER_BINDING_OES, GL_SHADE_MODEL};
         for (GLenum q : intQueries) {
             GLint v = -1;
             glGetIntegerv(q, &v);
@@ -287,51 +270,18 @@ struct Snapshot
         glGetFloatv(GL_CURRENT_COLOR, colour);
         s.floats.insert(s.floats.end(), colour, colour + 4);
 
-        for (GLenum cap : {GL_TEXTURE_2D, GL_BLEND, GL_DEPTH_TEST, GL_LIGHTING, GL_LIGHT0, GL_CULL_FACE, GL_NORMALIZE,
-                           GL_ALPHA_TEST, GL_FOG, GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_COLOR_MATERIAL,
-                           GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY})
-            s.flags.push_back(glIsEnabled(cap));
-        GLboolean mask[4];
-        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
-        s.flags.insert(s.flags.end(), mask, mask + 4);
-
-        for (GLenum q : {GL_VERTEX_ARRAY_POINTER, GL_TEXTURE_COORD_ARRAY_POINTER, GL_COLOR_ARRAY_POINTER,
-                         GL_NORMAL_ARRAY_POINTER}) {
-            void* p = nullptr;
-            glGetPointerv(q, &p);
-            s.pointers.push_back(p);
-        }
         return s;
     }
 };
 }  // namespace
 
-TEST_F(GLViewTest, PresentPutsBackEveryStateItTouches)
+TEST_F(GLViewTest, PresentPutsBackWhatTheNextFrameReliesOn)
 {
     IPhoneViewport viewport;
     view->initWithViewport(&viewport, nullptr, &engine, nullptr);
     view->drawView();
 
-    // A frame that left plenty behind.
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    static const GLfloat vertices[12] = {};
-    static const GLfloat uvs[8] = {};
-    static const GLubyte colours[16] = {};
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 12, vertices);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, uvs);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(0.2f, 0.4f, 0.6f, 0.8f);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    // Between frames: a matrix mode, matrices and a viewport of someone's.
     glViewport(3, 4, 50, 60);
     glMatrixMode(GL_MODELVIEW);
     glTranslatef(1, 2, 3);
@@ -344,16 +294,77 @@ TEST_F(GLViewTest, PresentPutsBackEveryStateItTouches)
     const Snapshot after = Snapshot::Take();
     EXPECT_EQ(before.ints, after.ints);
     EXPECT_EQ(before.floats, after.floats);
-    EXPECT_EQ(before.flags, after.flags);
-    EXPECT_EQ(before.pointers, after.pointers);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDeleteTextures(1, &texture);
-    glColor4f(1, 1, 1, 1);
+}
+
+TEST_F(GLViewTest, TheTrackerKnowsWhatPresentLeftOn)
+{
+    IPhoneViewport viewport;
+    view->initWithViewport(&viewport, nullptr, &engine, nullptr);
+    view->drawView();
+    view->present();
+    // Each switch through the tracker must reach GL: a tracker that believed
+    // a state already set would skip the call.
+    GLStateTracker& gl = GLStateTracker::Current();
+    for (GLenum cap : {GL_TEXTURE_2D, GL_BLEND, GL_DEPTH_TEST, GL_LIGHTING, GL_CULL_FACE}) {
+        for (bool on : {true, false, true}) {
+            gl.Set(cap, on);
+            EXPECT_EQ(bool(glIsEnabled(cap)), on) << std::hex << cap;
+        }
+    }
+    for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY}) {
+        for (bool on : {true, false}) {
+            gl.SetArray(array, on);
+            EXPECT_EQ(bool(glIsEnabled(array)), on) << std::hex << array;
+        }
+    }
+    gl.BindTexture(0);
+    GLint bound = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 0);
+}
+
+TEST_F(GLViewTest, FramesMakeNoRedundantBindOrSwitchAndAnExposeChangesNoPixel)
+{
+    IPhoneViewport viewport;
+    auto scene = std::make_shared<CSceneNode>();
+    scene->Init(CVector(0, 0, 0), CVector(10000, 10000, 10000));
+    for (int i = 0; i < 3; ++i) {
+        auto box = std::make_shared<IPhoneBoxNode>();
+        box->Init(CVector(float(i * 30 - 30), 100, 0), CVector(8, 8, 8));
+        box->SetColor(0xFF2040FFu + unsigned(i) * 0x300000u);
+        scene->AddNode(box);
+    }
+    auto window = std::make_shared<BandWindow>();
+    engine.m_camera = std::make_shared<IPhoneCamera>();
+    engine.m_camera->m_target = CVector(0, 100, 0);
+    view->initWithViewport(&viewport, window.get(), &engine, scene.get());
+    viewport.m_fadeLevel = 0.25f;
+
+    view->drawView();
+    const std::vector<uint8_t> first = Frame();
+    std::vector<uint8_t> second;
+    {
+        test::GLCallCounter calls;
+        view->drawView();
+        second = Frame();
+        EXPECT_GT(calls.made.enables, 5u);
+        EXPECT_GT(calls.made.arrays, 0u);
+        EXPECT_EQ(calls.redundant.binds, 0u) << "of " << calls.made.binds;
+        EXPECT_EQ(calls.redundant.enables, 0u) << "of " << calls.made.enables;
+        EXPECT_EQ(calls.redundant.arrays, 0u) << "of " << calls.made.arrays;
+        EXPECT_EQ(calls.redundant.blends, 0u) << "of " << calls.made.blends;
+    }
+    EXPECT_EQ(first, second);
+    EXPECT_NEAR(At(second, 5, 0).r, 191, 1) << "the band under the fade";
+
+    view->present();  // the window was exposed
+    view->drawView();
+    EXPECT_EQ(Frame(), first);
 }
 
 TEST_F(GLViewTest, IntervalChangesRestartTheRunningTimer)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <libxml/parser.h>
 
@@ -68,6 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             mesh.CreateFromMeshVertexList(records.data(), static_cast<int>(records.size()));
             if (mesh.m_numVertices != static_cast<int>(records.size()))
                 Fail("the mesh lost vertices");
+            // Shared vertices: every corner still draws its own position, normal and UV.
+            for (size_t i = 0; i < records.size(); ++i) {
+                const size_t k = (*mesh.m_indices)[i];
+                const MeshVertex& v = records[i];
+                const float stored[8] = {(*mesh.m_vertices)[3 * k], (*mesh.m_vertices)[3 * k + 1],
+                                         (*mesh.m_vertices)[3 * k + 2], (*mesh.m_uvs)[2 * k],
+                                         (*mesh.m_uvs)[2 * k + 1], (*mesh.m_normals)[3 * k],
+                                         (*mesh.m_normals)[3 * k + 1], (*mesh.m_normals)[3 * k + 2]};
+                if (std::memcmp(stored, &v, sizeof stored) != 0)
+                    Fail("a corner draws another vertex");
+            }
         }
     }
 

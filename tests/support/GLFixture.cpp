@@ -10,6 +10,7 @@
 
 #include "GraphicsEngine/Camera.h"
 #include "IPhoneGraphicsEngine/GLExtensions.h"
+#include "IPhoneGraphicsEngine/GLStateTracker.h"
 #include "IPhoneGraphicsEngine/OffscreenTarget.h"
 #include "IPhoneGraphicsEngine/SceneState.h"
 
@@ -83,6 +84,8 @@ void ResetCommonState()
     // States no set-up names but a test may have left on.
     for (GLenum cap : {GL_COLOR_MATERIAL, GL_ALPHA_TEST, GL_FOG, GL_SCISSOR_TEST})
         glDisable(cap);
+    // The renderer's tracker learns what was changed behind it.
+    GLStateTracker::Current().Sync();
 }
 }  // namespace
 
@@ -117,6 +120,7 @@ void Setup2D(uint32_t clearColour)
     glLoadIdentity();
     for (GLenum cap : {GL_DEPTH_TEST, GL_LIGHTING, GL_CULL_FACE, GL_BLEND, GL_TEXTURE_2D, GL_NORMALIZE})
         glDisable(cap);
+    GLStateTracker::Current().Sync();
     Clear(clearColour, 0);
     DrainGLErrors();
 }
@@ -125,6 +129,7 @@ void Setup3D(CCamera* camera, uint32_t clearColour)
 {
     ResetCommonState();
     glDisable(GL_TEXTURE_2D);
+    GLStateTracker::Current().Sync();
     Clear(clearColour, GL_DEPTH_BUFFER_BIT);
     LoadSceneProjection(float(kScreenWidth) / float(kScreenHeight));
     glMatrixMode(GL_MODELVIEW);
