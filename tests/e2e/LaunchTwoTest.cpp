@@ -63,9 +63,7 @@ std::string Escaped(std::string text)
 TEST(LaunchTwo, NormalMissionsToGameOverThenHighScoresThenOptions)
 {
     e2e::Playthrough game;
-    // Launch 1's test shows it leaves exactly this folder; starting from it
-    // keeps this test within its time.
-    game.WriteDocFile("options.flx", e2e::LaunchOneOptions());
+    game.StartAfterLaunchOne();
     const std::vector<Report> reports = game.Launch(LaunchTwoScript(), kLaunchTwoLimit);
     ASSERT_EQ(reports.size(), kMenusFrom + 4);
 

@@ -127,10 +127,6 @@ void Playthrough::WriteDocFile(const std::string& name, const std::string& bytes
     EXPECT_TRUE(test::WriteFile(DocFile(name), bytes)) << name;
 }
 
-void Playthrough::CopyDocumentsFrom(const Playthrough& other)
-{
-    std::filesystem::remove_all(m_dir.File("data"));
-    std::filesystem::copy(other.m_dir.File("data"), m_dir.File("data"), std::filesystem::copy_options::recursive);
-}
+void Playthrough::StartAfterLaunchOne() { WriteDocFile("options.flx", LaunchOneOptions()); }
 
 }  // namespace e2e

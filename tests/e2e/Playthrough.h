@@ -64,8 +64,9 @@ public:
     // The names in the documents folder, sorted.
     std::vector<std::string> DocFiles() const;
     void WriteDocFile(const std::string& name, const std::string& bytes);
-    // Continues from a copy of another playthrough's documents folder.
-    void CopyDocumentsFrom(const Playthrough& other);
+    // Continues from the folder launch 1 leaves, which its own test pins
+    // byte for byte: each later launch need not play it again.
+    void StartAfterLaunchOne();
 
 private:
     test::TempDir m_dir;

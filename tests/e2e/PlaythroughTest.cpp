@@ -123,10 +123,8 @@ TEST(LaunchOne, TrainingWonThenLostThenLeftFromThePauseMenu)
 // mission 4 and the next launch opens at its briefing with the score kept.
 TEST(Resume, QuitAtTheBriefingAfterAWonMissionComesBackToIt)
 {
-    e2e::Playthrough first;
-    first.Launch(LaunchOneScript());
     e2e::Playthrough game;
-    game.CopyDocumentsFrom(first);
+    game.StartAfterLaunchOne();
     const std::vector<Report> reports = game.Launch(ThroughTheBombersScript() + "quit\n");
     ASSERT_EQ(reports.size(), kBombersFrom + 30);
     const Report& atBriefing = reports.back();
@@ -152,10 +150,8 @@ TEST(Resume, QuitAtTheBriefingAfterAWonMissionComesBackToIt)
 // the next launch opens at its briefing.
 TEST(Resume, QuitFromOptionsOverAPausedMissionComesBackToItsBriefing)
 {
-    e2e::Playthrough first;
-    first.Launch(LaunchOneScript());
     e2e::Playthrough game;
-    game.CopyDocumentsFrom(first);
+    game.StartAfterLaunchOne();
     const std::vector<Report> reports =
         game.Launch("frames 1\n" + e2e::TapAndSettle(160, 125) + e2e::TapAndSettle(160, 245) +
                     e2e::TapAndSettle(160, 247) + e2e::TapAndSettle(290, 30) + e2e::TapAndSettle(160, 245) + "quit\n");
@@ -187,13 +183,11 @@ std::vector<std::string> DatesMasked(std::vector<std::string> windows)
 // frames: nothing the game shows depends on the wall clock or on memory.
 TEST(Determinism, TheResumedMissionThreePlaysTheSameTwice)
 {
-    e2e::Playthrough first;
-    first.Launch(LaunchOneScript());
     std::vector<std::vector<Report>> runs;
     std::vector<std::vector<std::string>> shots;
     for (int run = 0; run < 2; ++run) {
         e2e::Playthrough game;
-        game.CopyDocumentsFrom(first);
+        game.StartAfterLaunchOne();
         const auto shot = [&](int point) { return "screenshot " + game.WorkFile("shot" + std::to_string(point) + ".png") + "\n"; };
         // Mission 3's briefing, the bombers' first pass, mission 4's briefing.
         runs.push_back(game.Launch("frames 1\n" + e2e::TapAndSettle(160, 125) + e2e::TapAndSettle(160, 245) + shot(0) +
