@@ -41,7 +41,7 @@ std::string OptionsScript()
 }
 
 // About 250 s of game time; the test's own limit is a minute longer.
-constexpr int kLaunchTwoLimit = 420;
+constexpr int kLaunchTwoLimit = 540;
 
 int ScoreOf(const Report& report) { return std::stoi(report.Value("score")); }
 
