@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Driver/Process.h"
+#include "Utility/FlexFile.h"
 
 namespace e2e {
 
@@ -35,9 +37,62 @@ size_t Eventually(const std::vector<Report>& reports, size_t from, const std::fu
     return reports.size();
 }
 
+bool Shows(const Report& report, const std::string& piece)
+{
+    for (const std::string& window : report.windows)
+        if (window.find(piece) != std::string::npos)
+            return true;
+    return false;
+}
+
+void ExpectTitle(const Report& report)
+{
+    static const char* const kButtons[] = {
+        "button \"Play\" 40 100 240 50 enabled=1", "button \"Instructions\" 40 180 240 50 enabled=1",
+        "button \"Options\" 40 260 240 50 enabled=1", "button \"High Scores\" 40 340 240 50 enabled=1"};
+    EXPECT_EQ(ScreenOf(report), "TitleScreen") << report.line;
+    EXPECT_EQ(report.Value("stack"), "TitleScreen") << report.line;
+    EXPECT_EQ(report.Value("mission"), "1") << report.line;
+    EXPECT_EQ(report.Count("text \"Flakwatch!\" 0 30 320 160"), 1);
+    for (const char* button : kButtons)
+        EXPECT_EQ(report.Count(button), 1) << button;
+}
+
+std::string FlexValue(const std::string& path, const std::string& key)
+{
+    CFlexFile file;
+    std::string value;
+    if (file.Load(path))
+        file.GetValue(key, value);
+    return value;
+}
+
+std::string LaunchOneScript()
+{
+    return "frames 1\nstate\n" + TapAndSettle(160, 125) + TapAndSettle(160, 145) + "tap 160 247\n" +
+           WaitReporting(20) + "tap 160 247\n" + WaitReporting(30) + TapAndSettle(160, 247) + TapAndSettle(290, 30) +
+           TapAndSettle(160, 345) + "quit\n";
+}
+
+std::string LaunchOneOptions()
+{
+    CFlexFile options;
+    options.SetValue("DifficultyUnlocked", "1");
+    options.SetValue("SoundEnabled", true);
+    options.SetValue("TiltSensitivity", "0.500000000");
+    options.SetValue("VibrationEnabled", true);
+    return options.Serialize();
+}
+
+std::string ThroughTheBombersScript()
+{
+    return "frames 1\nstate\n" + TapAndSettle(160, 125) + TapAndSettle(160, 245) +
+           "tap 160 247\nframes 1\ntouch begin 160 240\n" + WaitReporting(30) + "touch end 160 240\n";
+}
+
 Playthrough::Playthrough() : m_driver(test::BuiltExecutable("flakwatch-driver")) {}
 
-std::vector<Report> Playthrough::Launch(const std::string& script)
+std::vector<Report> Playthrough::Launch(const std::string& script, int limitSeconds)
 {
     if (m_driver.empty())
         return {};
@@ -47,7 +102,7 @@ std::vector<Report> Playthrough::Launch(const std::string& script)
     const test::ProcessResult result =
         test::RunProcess({m_driver, "--data", FLAK_E2E_DATA_DIR, m_dir.File(name)},
                          {{"XDG_DATA_HOME", m_dir.File("data")}, {"ASAN_OPTIONS", "detect_leaks=0"}}, m_dir.Path(),
-                         "", 240);
+                         "", limitSeconds);
     EXPECT_TRUE(result.exited && result.status == 0) << name << " ended badly:\n" << result.err;
     return test::Reports(result.out);
 }
@@ -56,10 +111,22 @@ std::string Playthrough::DocFile(const std::string& name) const { return m_dir.F
 
 bool Playthrough::HasDocFile(const std::string& name) const { return std::filesystem::exists(DocFile(name)); }
 
-void Playthrough::CopyDocumentsFrom(const Playthrough& other)
+std::vector<std::string> Playthrough::DocFiles() const
 {
-    std::filesystem::remove_all(m_dir.File("data"));
-    std::filesystem::copy(other.m_dir.File("data"), m_dir.File("data"), std::filesystem::copy_options::recursive);
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(DocFile(""), error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
+
+void Playthrough::WriteDocFile(const std::string& name, const std::string& bytes)
+{
+    std::filesystem::create_directories(DocFile(""));
+    EXPECT_TRUE(test::WriteFile(DocFile(name), bytes)) << name;
+}
+
+void Playthrough::StartAfterLaunchOne() { WriteDocFile("options.flx", LaunchOneOptions()); }
 
 }  // namespace e2e

@@ -7,28 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "Utility/FlexFile.h"
 #include "e2e/Playthrough.h"
 
+using e2e::ExpectTitle;
+using e2e::kBombersFrom;
+using e2e::kLossFrom;
+using e2e::kQuitFrom;
+using e2e::kWinFrom;
+using e2e::LaunchOneScript;
 using e2e::Report;
-
-namespace {
-
-const std::vector<std::string> kTitleButtons = {
-    "button \"Play\" 40 100 240 50 enabled=1", "button \"Instructions\" 40 180 240 50 enabled=1",
-    "button \"Options\" 40 260 240 50 enabled=1", "button \"High Scores\" 40 340 240 50 enabled=1"};
-
-void ExpectTitle(const Report& report)
-{
-    EXPECT_EQ(e2e::ScreenOf(report), "TitleScreen") << report.line;
-    EXPECT_EQ(report.Value("stack"), "TitleScreen") << report.line;
-    EXPECT_EQ(report.Value("mission"), "1") << report.line;
-    EXPECT_EQ(report.Count("text \"Flakwatch!\" 0 30 320 160"), 1);
-    for (const std::string& button : kTitleButtons)
-        EXPECT_EQ(report.Count(button), 1) << button;
-}
-
-}  // namespace
+using e2e::Shows;
+using e2e::ThroughTheBombersScript;
 
 TEST(LaunchOne, TitleThenTheLockedPlayMenuThenTheTrainingBriefing)
 {
@@ -96,41 +85,6 @@ TEST(Resume, QuitAtTheTrainingBriefingComesBackToIt)
     EXPECT_EQ(next[0].Count("text \"Drill A\" 40 30 240 40"), 1);
 }
 
-
-namespace {
-
-bool Shows(const Report& report, const std::string& piece)
-{
-    for (const std::string& window : report.windows)
-        if (window.find(piece) != std::string::npos)
-            return true;
-    return false;
-}
-
-std::string OptionValue(const e2e::Playthrough& game, const std::string& key)
-{
-    CFlexFile options;
-    std::string value;
-    if (options.Load(game.DocFile("options.flx")))
-        options.GetValue(key, value);
-    return value;
-}
-
-// Launch 1 on a fresh folder: into training, win the first drill, lose the
-// second, then START it once more and quit from the pause menu.
-// Reports: title, play menu, briefing, 20 once a second, 30 once a second,
-// then Playing, Pause and the title after each tap.
-constexpr size_t kWinFrom = 3, kLossFrom = kWinFrom + 20, kQuitFrom = kLossFrom + 30;
-
-std::string LaunchOneScript()
-{
-    return "frames 1\nstate\n" + e2e::TapAndSettle(160, 125) + e2e::TapAndSettle(160, 145) + "tap 160 247\n" +
-           e2e::WaitReporting(20) + "tap 160 247\n" + e2e::WaitReporting(30) + e2e::TapAndSettle(160, 247) +
-           e2e::TapAndSettle(290, 30) + e2e::TapAndSettle(160, 345) + "quit\n";
-}
-
-}  // namespace
-
 TEST(LaunchOne, TrainingWonThenLostThenLeftFromThePauseMenu)
 {
     e2e::Playthrough game;
@@ -159,32 +113,18 @@ TEST(LaunchOne, TrainingWonThenLostThenLeftFromThePauseMenu)
     EXPECT_EQ(reports[kQuitFrom + 1].Value("stack"), "Pause,Playing") << reports[kQuitFrom + 1].line;
     ExpectTitle(reports[kQuitFrom + 2]);
     EXPECT_FALSE(game.HasDocFile("save.dat")) << "the title deletes the saved game";
-    EXPECT_EQ(OptionValue(game, "DifficultyUnlocked"), "1");
+    EXPECT_EQ(e2e::FlexValue(game.DocFile("options.flx"), "DifficultyUnlocked"), "1");
+    // What later launches start from, byte for byte.
+    EXPECT_EQ(game.DocFiles(), std::vector<std::string>{"options.flx"});
+    EXPECT_TRUE(test::ReadFile(game.DocFile("options.flx")) == e2e::LaunchOneOptions());
 }
-
-namespace {
-
-// From the title with Normal unlocked: Play, Normal, START mission 3 and hold
-// the gun up the axis the bombers cross for 30 s. Reports: title, play
-// menu, mission 3's briefing, then 30 once a second.
-constexpr size_t kBombersFrom = 3;
-
-std::string ThroughTheBombersScript()
-{
-    return "frames 1\nstate\n" + e2e::TapAndSettle(160, 125) + e2e::TapAndSettle(160, 245) +
-           "tap 160 247\nframes 1\ntouch begin 160 240\n" + e2e::WaitReporting(30) + "touch end 160 240\n";
-}
-
-}  // namespace
 
 // Quit at mission 4's briefing after winning mission 3: the saved game holds
 // mission 4 and the next launch opens at its briefing with the score kept.
 TEST(Resume, QuitAtTheBriefingAfterAWonMissionComesBackToIt)
 {
-    e2e::Playthrough first;
-    first.Launch(LaunchOneScript());
     e2e::Playthrough game;
-    game.CopyDocumentsFrom(first);
+    game.StartAfterLaunchOne();
     const std::vector<Report> reports = game.Launch(ThroughTheBombersScript() + "quit\n");
     ASSERT_EQ(reports.size(), kBombersFrom + 30);
     const Report& atBriefing = reports.back();
@@ -210,10 +150,8 @@ TEST(Resume, QuitAtTheBriefingAfterAWonMissionComesBackToIt)
 // the next launch opens at its briefing.
 TEST(Resume, QuitFromOptionsOverAPausedMissionComesBackToItsBriefing)
 {
-    e2e::Playthrough first;
-    first.Launch(LaunchOneScript());
     e2e::Playthrough game;
-    game.CopyDocumentsFrom(first);
+    game.StartAfterLaunchOne();
     const std::vector<Report> reports =
         game.Launch("frames 1\n" + e2e::TapAndSettle(160, 125) + e2e::TapAndSettle(160, 245) +
                     e2e::TapAndSettle(160, 247) + e2e::TapAndSettle(290, 30) + e2e::TapAndSettle(160, 245) + "quit\n");
@@ -245,13 +183,11 @@ std::vector<std::string> DatesMasked(std::vector<std::string> windows)
 // frames: nothing the game shows depends on the wall clock or on memory.
 TEST(Determinism, TheResumedMissionThreePlaysTheSameTwice)
 {
-    e2e::Playthrough first;
-    first.Launch(LaunchOneScript());
     std::vector<std::vector<Report>> runs;
     std::vector<std::vector<std::string>> shots;
     for (int run = 0; run < 2; ++run) {
         e2e::Playthrough game;
-        game.CopyDocumentsFrom(first);
+        game.StartAfterLaunchOne();
         const auto shot = [&](int point) { return "screenshot " + game.WorkFile("shot" + std::to_string(point) + ".png") + "\n"; };
         // Mission 3's briefing, the bombers' first pass, mission 4's briefing.
         runs.push_back(game.Launch("frames 1\n" + e2e::TapAndSettle(160, 125) + e2e::TapAndSettle(160, 245) + shot(0) +
