@@ -43,6 +43,22 @@ inline bool Decimal(uint64_t mantissa, int decimals, bool negative, float& value
     return true;
 }
 
+// Eight ASCII digits at p as their value (little-endian loads), or false.
+inline bool EightDigits(const char* p, uint32_t& value)
+{
+    uint64_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    if (((v + 0x4646464646464646ull) | (v - 0x3030303030303030ull)) & 0x8080808080808080ull)
+        return false;
+    v -= 0x3030303030303030ull;
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+         (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
+        32;
+    value = static_cast<uint32_t>(v);
+    return true;
+}
+
 // A plain decimal ([+-]digits[.digits]) read by Decimal; false for anything
 // else, which the general reader then decides.
 bool ShortDecimal(const char* p, const char* end, float& value)
@@ -450,10 +466,17 @@ void TreeBuilder::ScanFloats(Frame& frame, const char* p, const char* end)
         bool plain = true;
         for (; p < end && static_cast<unsigned>(*p - '0') < 10 && plain; ++p, ++digits)
             mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0'), plain = mantissa <= kExactMantissa;
-        if (plain && p < end && *p == '.')
-            for (++p; p < end && static_cast<unsigned>(*p - '0') < 10 && plain; ++p, ++digits, ++decimals)
+        if (plain && p < end && *p == '.') {
+            ++p;
+            // Long fractions eight digits at a time.
+            for (uint32_t eight = 0; plain && end - p >= 8 && mantissa <= kExactMantissa / 10000000 &&
+                                     decimals + 8 <= kMaxDecimals && EightDigits(p, eight);
+                 p += 8, digits += 8, decimals += 8)
+                mantissa = mantissa * 100000000 + eight, plain = mantissa <= kExactMantissa;
+            for (; p < end && static_cast<unsigned>(*p - '0') < 10 && plain; ++p, ++digits, ++decimals)
                 mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0'),
                 plain = mantissa <= kExactMantissa && decimals < kMaxDecimals;
+        }
         float value = 0.0f;
         if (plain && digits > 0 && p < end && IsSpace(*p) && Decimal(mantissa, decimals, negative, value)) {
             out.push_back(value);

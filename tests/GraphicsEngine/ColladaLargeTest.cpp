@@ -121,21 +121,23 @@ TEST_F(ColladaLargeTest, TwoHundredThousandTrianglesInOneSetLoad)
     for (size_t i = 1; i < pieces; ++i)
         names.push_back("Hull MESH0." + std::to_string(i));
     EXPECT_EQ(loaded.CountMeshNodes(), pieces);
-    const auto meshes = Meshes(loaded, names);
-    size_t corner = 0;
-    for (const std::shared_ptr<CMesh>& mesh : meshes) {
+    // Every corner as the document gives it, read through the mesh indices.
+    std::vector<float> want, got;
+    want.reserve(corners.size() * 6);
+    got.reserve(corners.size() * 6);
+    for (int v : corners)
+        want.insert(want.end(), {positions[3 * v], positions[3 * v + 1], positions[3 * v + 2], normals[3 * v + 2],
+                                 uvs[2 * v], 1.0f - uvs[2 * v + 1]});
+    for (const std::shared_ptr<CMesh>& mesh : Meshes(loaded, names)) {
         ASSERT_TRUE(mesh);
-        for (uint16_t i : *mesh->m_indices) {
-            const int v = corners[corner++];
-            ASSERT_EQ((*mesh->m_vertices)[3 * i], positions[3 * v]) << corner;
-            ASSERT_EQ((*mesh->m_vertices)[3 * i + 1], positions[3 * v + 1]) << corner;
-            ASSERT_EQ((*mesh->m_vertices)[3 * i + 2], positions[3 * v + 2]) << corner;
-            ASSERT_EQ((*mesh->m_normals)[3 * i + 2], normals[3 * v + 2]) << corner;
-            ASSERT_EQ((*mesh->m_uvs)[2 * i], uvs[2 * v]) << corner;
-            ASSERT_EQ((*mesh->m_uvs)[2 * i + 1], 1.0f - uvs[2 * v + 1]) << corner;
-        }
+        const std::vector<float>& p3 = *mesh->m_vertices;
+        const std::vector<float>& n3 = *mesh->m_normals;
+        const std::vector<float>& t2 = *mesh->m_uvs;
+        for (uint16_t i : *mesh->m_indices)
+            got.insert(got.end(), {p3[3 * i], p3[3 * i + 1], p3[3 * i + 2], n3[3 * i + 2], t2[2 * i], t2[2 * i + 1]});
     }
-    EXPECT_EQ(corner, corners.size());
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want);
 }
 
 // Past the bound in two sets together: the whole file is refused.
