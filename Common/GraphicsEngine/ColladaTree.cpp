@@ -59,6 +59,32 @@ inline bool EightDigits(const char* p, uint32_t& value)
     return true;
 }
 
+// How many of the eight bytes at p are ASCII digits before the first that
+// is not (8 when all are). A borrow only runs towards later bytes, so the
+// first flagged byte is the first non-digit.
+inline size_t LeadingDigits(const char* p)
+{
+    uint64_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    const uint64_t flags = ((v + 0x4646464646464646ull) | (v - 0x3030303030303030ull)) & 0x8080808080808080ull;
+    return flags ? static_cast<size_t>(__builtin_ctzll(flags)) / 8 : 8;
+}
+
+// The value of the 1 to 7 digits at p.
+inline uint32_t DigitsValue(const char* p, size_t digits)
+{
+    uint64_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    // Keep the digits as the last bytes of an eight-digit number led by zeros.
+    v = (v << (64 - 8 * digits)) | (0x3030303030303030ull >> (8 * digits));
+    v -= 0x3030303030303030ull;
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+         (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
+        32;
+    return static_cast<uint32_t>(v);
+}
+
 // A plain decimal ([+-]digits[.digits]) read by Decimal; false for anything
 // else, which the general reader then decides.
 bool ShortDecimal(const char* p, const char* end, float& value)
@@ -510,6 +536,25 @@ void TreeBuilder::ScanUInts(Frame& frame, const char* p, const char* end)
             break;
         const char* token = p;
         uint32_t value = 0;
+        if (end - p > 8) {
+            // Up to seven digits and what ends them in one load.
+            const size_t digits = LeadingDigits(p);
+            if (digits > 0 && digits < 8) {
+                value = DigitsValue(p, digits);
+                p += digits;
+                if (IsSpace(*p)) {
+                    out.push_back(value);
+                    if (columns) {
+                        columns[column] = std::max(columns[column], value);
+                        if (++column == stride)
+                            column = 0;
+                    }
+                    continue;
+                }
+                p = token;
+                value = 0;
+            }
+        }
         while (p < end && static_cast<unsigned>(*p - '0') < 10 && p - token < 9)
             value = value * 10 + static_cast<uint32_t>(*p++ - '0');
         if (p < end && !IsSpace(*p)) {

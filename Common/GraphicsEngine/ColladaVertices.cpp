@@ -161,11 +161,11 @@ bool CColladaMeshLoader::BuildVertices(const Collada::Mesh& mesh, const Collada:
         return true;
     };
 
-    out.resize(static_cast<size_t>(records));
-    MeshVertex* triangle = out.data();
+    out.reserve(static_cast<size_t>(records));
     uint64_t first = 0;
     for (uint32_t k : primitive.faces) {
-        for (uint32_t i = 1; i + 1 < k; ++i, triangle += 3) {
+        for (uint32_t i = 1; i + 1 < k; ++i) {
+            MeshVertex triangle[3];
             if (!record(first, triangle[0]) || !record(first + i, triangle[1]) || !record(first + i + 1, triangle[2])) {
                 out.clear();
                 problem = "has an index past the end of a source";
@@ -173,6 +173,7 @@ bool CColladaMeshLoader::BuildVertices(const Collada::Mesh& mesh, const Collada:
             }
             if (!nc.present)
                 FaceNormal(triangle);
+            out.insert(out.end(), triangle, triangle + 3);
         }
         first += k;
     }
