@@ -111,14 +111,15 @@ bool Document::ParseFile(const std::string& path, const std::string& label)
         Logging::ConsoleLog(3, "Model %s: larger than %zu bytes\n", name.c_str(), kMaxFileBytes);
         return false;
     }
-    std::string data(static_cast<size_t>(size), '\0');
+    // Left uninitialised: the read fills it.
+    const auto data = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
     std::ifstream file(path, std::ios::binary);
-    if (!file.read(data.data(), static_cast<std::streamsize>(data.size())) ||
+    if (!file.read(data.get(), static_cast<std::streamsize>(size)) ||
         file.peek() != std::ifstream::traits_type::eof()) {
         Logging::ConsoleLog(3, "Model %s: could not be read whole\n", name.c_str());
         return false;
     }
-    if (!Parse(data.data(), data.size(), name, *this)) {
+    if (!Parse(data.get(), static_cast<size_t>(size), name, *this)) {
         Clear();
         return false;
     }

@@ -85,6 +85,38 @@ inline uint32_t DigitsValue(const char* p, size_t digits)
     return static_cast<uint32_t>(v);
 }
 
+// Adds the run of digits at p to mantissa, eight bytes at a time where the
+// chunk allows; false once the mantissa is no longer an exact double.
+inline bool ReadDigits(const char*& p, const char* end, uint64_t& mantissa, int& count)
+{
+    static constexpr uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    while (end - p > 8) {
+        const size_t n = LeadingDigits(p);
+        if (n == 0)
+            return true;
+        if (mantissa > kExactMantissa / 100000000)
+            return false;
+        uint32_t part = 0;
+        if (n == 8)
+            EightDigits(p, part);
+        else
+            part = DigitsValue(p, n);
+        mantissa = mantissa * kPowers[n] + part;
+        count += static_cast<int>(n);
+        p += n;
+        if (mantissa > kExactMantissa)
+            return false;
+        if (n < 8)
+            return true;
+    }
+    for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p, ++count) {
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+        if (mantissa > kExactMantissa)
+            return false;
+    }
+    return true;
+}
+
 // A plain decimal ([+-]digits[.digits]) read by Decimal; false for anything
 // else, which the general reader then decides.
 bool ShortDecimal(const char* p, const char* end, float& value)
@@ -489,19 +521,11 @@ void TreeBuilder::ScanFloats(Frame& frame, const char* p, const char* end)
             ++p;
         uint64_t mantissa = 0;
         int digits = 0, decimals = 0;
-        bool plain = true;
-        for (; p < end && static_cast<unsigned>(*p - '0') < 10 && plain; ++p, ++digits)
-            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0'), plain = mantissa <= kExactMantissa;
+        bool plain = ReadDigits(p, end, mantissa, digits);
         if (plain && p < end && *p == '.') {
             ++p;
-            // Long fractions eight digits at a time.
-            for (uint32_t eight = 0; plain && end - p >= 8 && mantissa <= kExactMantissa / 10000000 &&
-                                     decimals + 8 <= kMaxDecimals && EightDigits(p, eight);
-                 p += 8, digits += 8, decimals += 8)
-                mantissa = mantissa * 100000000 + eight, plain = mantissa <= kExactMantissa;
-            for (; p < end && static_cast<unsigned>(*p - '0') < 10 && plain; ++p, ++digits, ++decimals)
-                mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0'),
-                plain = mantissa <= kExactMantissa && decimals < kMaxDecimals;
+            plain = ReadDigits(p, end, mantissa, decimals) && decimals <= kMaxDecimals;
+            digits += decimals;
         }
         float value = 0.0f;
         if (plain && digits > 0 && p < end && IsSpace(*p) && Decimal(mantissa, decimals, negative, value)) {

@@ -1,7 +1,7 @@
 #pragma once
 // A COLLADA document as a light element tree, built in one streaming pass
 // over the XML. The numbers of the geometry library (float arrays, <p>,
-// <vcount>, <h>) are parsed straight from the parser's text into their
+// <vcount>) are parsed straight from the parser's text into their
 // arrays, so no text node is ever held whole and libxml2's cap on the size
 // of one text node does not apply; its other limits (depth, names,
 // attribute sizes, entity amplification) stay as they are. Entity
@@ -32,7 +32,7 @@ struct Element
     std::string text;
     // A float_array of the geometry library.
     std::shared_ptr<std::vector<float>> floats;
-    // <p>, <vcount> and <h> of the geometry library; handed over to the
+    // <p> and <vcount> of the geometry library; handed over to the
     // polygon set that reads them.
     mutable std::vector<uint32_t> uints;
     // The largest index in each column of a <p> whose set's stride was
