@@ -85,6 +85,29 @@ inline uint32_t DigitsValue(const char* p, size_t digits)
     return static_cast<uint32_t>(v);
 }
 
+// Skips whitespace; runs of it (indentation) eight bytes at a time.
+inline const char* SkipSpace(const char* p, const char* end)
+{
+    while (p < end && IsSpace(*p)) {
+        if (++p < end && !IsSpace(*p))
+            return p;  // the usual single separator
+        while (end - p >= 8) {
+            uint64_t v = 0;
+            std::memcpy(&v, p, sizeof v);
+            // Per byte, exactly: high bit set where the byte equals c.
+            auto equal = [v](uint64_t c) {
+                const uint64_t t = v ^ (c * 0x0101010101010101ull);
+                return ~(((t & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | t) & 0x8080808080808080ull;
+            };
+            const uint64_t other = ~(equal(' ') | equal('\n') | equal('\t') | equal('\r')) & 0x8080808080808080ull;
+            if (other)
+                return p + __builtin_ctzll(other) / 8;
+            p += 8;
+        }
+    }
+    return p;
+}
+
 // Adds the run of digits at p to mantissa, eight bytes at a time where the
 // chunk allows; false once the mantissa is no longer an exact double.
 inline bool ReadDigits(const char*& p, const char* end, uint64_t& mantissa, int& count)
@@ -509,8 +532,7 @@ void TreeBuilder::ScanFloats(Frame& frame, const char* p, const char* end)
     Element& element = *frame.element;
     std::vector<float>& out = *element.floats;
     while (true) {
-        while (p < end && IsSpace(*p))
-            ++p;
+        p = SkipSpace(p, end);
         if (p == end)
             return;
         const char* token = p;
@@ -554,8 +576,7 @@ void TreeBuilder::ScanUInts(Frame& frame, const char* p, const char* end)
     const size_t stride = element.columnMax.size();
     size_t column = frame.column;
     while (true) {
-        while (p < end && IsSpace(*p))
-            ++p;
+        p = SkipSpace(p, end);
         if (p == end)
             break;
         const char* token = p;
