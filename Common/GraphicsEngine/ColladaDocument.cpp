@@ -1,9 +1,9 @@
 #include "GraphicsEngine/ColladaDocument.h"
 
-#include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "GraphicsEngine/ColladaXml.h"
@@ -12,10 +12,6 @@
 namespace Collada {
 
 namespace {
-// Never NOENT, DTDLOAD or HUGE: entities stay unexpanded and nothing outside
-// the file is fetched.
-constexpr int kParseOptions = XML_PARSE_NONET;
-
 struct XmlMessages
 {
     int count = 0;
@@ -65,22 +61,28 @@ private:
     void* m_genericContext;
 };
 
-struct FreeXml
+bool Parse(const char* data, size_t size, const std::string& label, Document& out)
 {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-using XmlPtr = std::unique_ptr<xmlDoc, FreeXml>;
-
-bool Finish(XmlPtr xml, const XmlMessages& messages, const std::string& label, Document& out)
-{
+    XmlMessages messages;
+    Tree tree;
+    bool parsed = false;
+    {
+        MessageScope scope(messages);
+        parsed = tree.Parse(data, size);
+    }
     if (messages.count > 0)
         Logging::ConsoleLog(3, "XML problems in %s: line %d: %s (%d in all)\n", label.c_str(), messages.line,
                             messages.first.c_str(), messages.count);
-    if (!xml)
+    if (!parsed)
         return false;
-    Reader reader(xml.get(), label, out);
+    Reader reader(tree, label, out);
     if (!reader.Read()) {
         Logging::ConsoleLog(3, "Model %s: not a COLLADA document\n", label.c_str());
+        return false;
+    }
+    if (reader.Triangles() > kMaxTriangles) {
+        Logging::ConsoleLog(3, "Model %s: more than %llu triangles; refused\n", label.c_str(),
+                            static_cast<unsigned long long>(kMaxTriangles));
         return false;
     }
     return true;
@@ -109,13 +111,15 @@ bool Document::ParseFile(const std::string& path, const std::string& label)
         Logging::ConsoleLog(3, "Model %s: larger than %zu bytes\n", name.c_str(), kMaxFileBytes);
         return false;
     }
-    XmlMessages messages;
-    XmlPtr xml;
-    {
-        MessageScope scope(messages);
-        xml.reset(xmlReadFile(path.c_str(), nullptr, kParseOptions));
+    // Left uninitialised: the read fills it.
+    const auto data = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
+    std::ifstream file(path, std::ios::binary);
+    if (!file.read(data.get(), static_cast<std::streamsize>(size)) ||
+        file.peek() != std::ifstream::traits_type::eof()) {
+        Logging::ConsoleLog(3, "Model %s: could not be read whole\n", name.c_str());
+        return false;
     }
-    if (!Finish(std::move(xml), messages, name, *this)) {
+    if (!Parse(data.get(), static_cast<size_t>(size), name, *this)) {
         Clear();
         return false;
     }
@@ -127,13 +131,7 @@ bool Document::ParseMemory(const char* data, size_t size, const std::string& lab
     Clear();
     if (size > kMaxFileBytes || (!data && size > 0))
         return false;
-    XmlMessages messages;
-    XmlPtr xml;
-    {
-        MessageScope scope(messages);
-        xml.reset(xmlReadMemory(data ? data : "", static_cast<int>(size), nullptr, nullptr, kParseOptions));
-    }
-    if (!Finish(std::move(xml), messages, label, *this)) {
+    if (!Parse(data, size, label, *this)) {
         Clear();
         return false;
     }

@@ -16,12 +16,14 @@
 
 namespace Collada {
 
-constexpr size_t kMaxFileBytes = size_t(32) << 20;
-// The model-view stack of GLES 1.1 is only 16 deep.
-constexpr int kMaxNodeDepth = 12;
+constexpr size_t kMaxFileBytes = size_t(128) << 20;
+// Exporters nest node trees 64 deep (3ds Max arrays); deeper nodes are
+// dropped, and the tree is walked without recursion.
+constexpr int kMaxNodeDepth = 128;
 constexpr size_t kMaxNameLength = 512;
-// No set with more corners than this can fit a 16-bit indexed mesh.
-constexpr size_t kMaxCorners = size_t(3) * 65536;
+// Triangles of all polygon sets together; a document with more is refused
+// whole rather than loaded in part.
+constexpr uint64_t kMaxTriangles = 1000000;
 // Scene nodes kept per document, and inputs per polygon set.
 constexpr size_t kMaxNodes = 16384;
 constexpr size_t kMaxInputs = 64;
@@ -125,7 +127,8 @@ struct Node
 class Document
 {
 public:
-    // false: unreadable, larger than kMaxFileBytes, not XML or not COLLADA.
+    // false: unreadable, larger than kMaxFileBytes, not XML, not COLLADA or
+    // holding more than kMaxTriangles.
     // Console lines name the file by label (the path when empty).
     bool ParseFile(const std::string& path, const std::string& label = "");
     bool ParseMemory(const char* data, size_t size, const std::string& label = "memory");

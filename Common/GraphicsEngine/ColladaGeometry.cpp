@@ -1,5 +1,6 @@
 // Geometries: sources behind their accessors and the polygon sets with their
 // inputs and index lists, every index checked against its source.
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -21,7 +22,7 @@ Semantic SemanticOf(const std::string& name)
     return Semantic::Other;
 }
 
-PrimitiveKind KindOf(const xmlNode* element, bool& isPrimitive)
+PrimitiveKind KindOf(const Element* element, bool& isPrimitive)
 {
     isPrimitive = true;
     if (IsElement(element, "triangles"))
@@ -81,13 +82,13 @@ void Mesh::IndexSources()
     m_indexed = true;
 }
 
-void Reader::ReadGeometries(const xmlNode* root)
+void Reader::ReadGeometries(const Element* root)
 {
-    for (const xmlNode* library : Children(root, "library_geometries")) {
-        for (const xmlNode* element : Children(library, "geometry")) {
+    for (const Element* library : Children(root, "library_geometries")) {
+        for (const Element* element : Children(library, "geometry")) {
             Geometry geometry;
             geometry.id = Attribute(element, "id").value_or("");
-            if (const xmlNode* mesh = FirstChild(element, "mesh")) {
+            if (const Element* mesh = FirstChild(element, "mesh")) {
                 geometry.hasMesh = true;
                 ReadMesh(mesh, geometry.id, geometry.mesh);
             }
@@ -97,10 +98,10 @@ void Reader::ReadGeometries(const xmlNode* root)
     }
 }
 
-void Reader::ReadMesh(const xmlNode* meshElement, const std::string& geometryId, Mesh& mesh)
+void Reader::ReadMesh(const Element* meshElement, const std::string& geometryId, Mesh& mesh)
 {
-    std::unordered_map<const xmlNode*, int> sourceIndex;
-    for (const xmlNode* element : Children(meshElement, "source")) {
+    std::unordered_map<const Element*, int> sourceIndex;
+    for (const Element* element : Children(meshElement, "source")) {
         Source source;
         if (ReadSource(element, source)) {
             sourceIndex.emplace(element, static_cast<int>(mesh.sources.size()));
@@ -109,7 +110,7 @@ void Reader::ReadMesh(const xmlNode* meshElement, const std::string& geometryId,
     }
     const SharedInputs vertices = ReadVertices(FirstChild(meshElement, "vertices"), sourceIndex,
                                                "geometry " + geometryId);
-    for (const xmlNode* element : ElementChildren(meshElement)) {
+    for (const Element* element : ElementChildren(meshElement)) {
         bool isPrimitive = false;
         Primitive primitive;
         primitive.kind = KindOf(element, isPrimitive);
@@ -124,33 +125,24 @@ void Reader::ReadMesh(const xmlNode* meshElement, const std::string& geometryId,
     mesh.IndexSources();
 }
 
-std::shared_ptr<const std::vector<float>> Reader::ReadFloatArray(const xmlNode* array)
+std::shared_ptr<const std::vector<float>> Reader::ReadFloatArray(const Element* array)
 {
-    auto cached = m_floatArrays.find(array);
-    if (cached != m_floatArrays.end())
-        return cached->second;
-    auto values = std::make_shared<std::vector<float>>();
-    std::shared_ptr<const std::vector<float>> result;
-    uint32_t count = 0;
-    if (std::optional<std::string> countText = Attribute(array, "count"); !countText || !ParseUInt(*countText, count))
-        count = 0;
-    std::string scratch;
-    if (ParseFloats(TextView(array, scratch), *values, std::numeric_limits<size_t>::max(), count))
-        result = std::move(values);
-    m_floatArrays.emplace(array, result);
-    return result;
+    // The numbers were read with the tree; a bad one spoils the array.
+    if (!array || !array->floats || array->badNumber)
+        return nullptr;
+    return array->floats;
 }
 
-bool Reader::ReadSource(const xmlNode* element, Source& source)
+bool Reader::ReadSource(const Element* element, Source& source)
 {
     source.id = Attribute(element, "id").value_or("");
     const std::string where = "source " + source.id;
-    const xmlNode* accessor = FirstChild(FirstChild(element, "technique_common"), "accessor");
+    const Element* accessor = FirstChild(FirstChild(element, "technique_common"), "accessor");
     if (!accessor) {
         Problem(where + " has no accessor; skipped");
         return false;
     }
-    const xmlNode* array = Resolve(Attribute(accessor, "source"), "float_array");
+    const Element* array = Resolve(Attribute(accessor, "source"), "float_array");
     if (!array) {
         Problem(where + ": its accessor names no float_array; skipped");
         return false;
@@ -187,18 +179,18 @@ bool Reader::ReadSource(const xmlNode* element, Source& source)
     return true;
 }
 
-Reader::SharedInputs Reader::ReadVertices(const xmlNode* vertices,
-                                          const std::unordered_map<const xmlNode*, int>& sourceIndex,
+Reader::SharedInputs Reader::ReadVertices(const Element* vertices,
+                                          const std::unordered_map<const Element*, int>& sourceIndex,
                                           const std::string& where)
 {
     SharedInputs shared;
     shared.element = vertices;
-    for (const xmlNode* input : Children(vertices, "input")) {
+    for (const Element* input : Children(vertices, "input")) {
         const std::string name = Attribute(input, "semantic").value_or("");
         Semantic semantic = SemanticOf(name);
         if (semantic == Semantic::Other)
             continue;
-        const xmlNode* source = Resolve(Attribute(input, "source"), "source");
+        const Element* source = Resolve(Attribute(input, "source"), "source");
         auto found = source ? sourceIndex.find(source) : sourceIndex.end();
         if (found == sourceIndex.end()) {
             Problem(where + ": vertices input " + name + " reads no usable source; dropped");
@@ -213,8 +205,8 @@ Reader::SharedInputs Reader::ReadVertices(const xmlNode* vertices,
     return shared;
 }
 
-bool Reader::ReadInput(const xmlNode* element, const SharedInputs& vertices,
-                       const std::unordered_map<const xmlNode*, int>& sourceIndex, const std::string& where,
+bool Reader::ReadInput(const Element* element, const SharedInputs& vertices,
+                       const std::unordered_map<const Element*, int>& sourceIndex, const std::string& where,
                        Primitive& primitive, uint32_t& maxOffset)
 {
     const std::string semanticName = Attribute(element, "semantic").value_or("");
@@ -230,7 +222,7 @@ bool Reader::ReadInput(const xmlNode* element, const SharedInputs& vertices,
 
     std::vector<Input> added;
     if (semanticName == "VERTEX") {
-        const xmlNode* named = Resolve(Attribute(element, "source"), "vertices");
+        const Element* named = Resolve(Attribute(element, "source"), "vertices");
         if (!named || named != vertices.element) {
             Problem(where + ": its VERTEX input does not name the mesh's vertices");
             return true;
@@ -242,7 +234,7 @@ bool Reader::ReadInput(const xmlNode* element, const SharedInputs& vertices,
         Semantic semantic = SemanticOf(semanticName);
         if (semantic == Semantic::Other)
             return true;  // counts for the stride only
-        const xmlNode* source = Resolve(Attribute(element, "source"), "source");
+        const Element* source = Resolve(Attribute(element, "source"), "source");
         auto found = source ? sourceIndex.find(source) : sourceIndex.end();
         if (found == sourceIndex.end()) {
             Problem(where + ": input " + semanticName + " reads no usable source; dropped");
@@ -258,72 +250,71 @@ bool Reader::ReadInput(const xmlNode* element, const SharedInputs& vertices,
     return true;
 }
 
-void Reader::ReadPrimitive(const xmlNode* element, const SharedInputs& vertices,
-                           const std::unordered_map<const xmlNode*, int>& sourceIndex, const Mesh& mesh,
+void Reader::ReadPrimitive(const Element* element, const SharedInputs& vertices,
+                           const std::unordered_map<const Element*, int>& sourceIndex, const Mesh& mesh,
                            const std::string& where, Primitive& primitive)
 {
     primitive.material = Attribute(element, "material").value_or("");
-    std::vector<const xmlNode*> inputs = Children(element, "input");
+    std::vector<const Element*> inputs = Children(element, "input");
     if (inputs.empty()) {
         Problem(where + " has no inputs; skipped");
         return;
     }
     uint32_t maxOffset = 0;
-    for (const xmlNode* input : inputs)
+    for (const Element* input : inputs)
         if (!ReadInput(input, vertices, sourceIndex, where, primitive, maxOffset)) {
             Problem(where + " skipped");
             return;
         }
     primitive.stride = maxOffset + 1;
-    if (!ReadCorners(element, where, primitive))
+    std::vector<uint32_t> columnMax;
+    if (!ReadCorners(element, where, primitive, columnMax))
         return;
 
-    const size_t corners = primitive.indices.size() / primitive.stride;
+    // The largest index of each column was noted while the numbers were read.
+    if (columnMax.size() != primitive.stride) {
+        columnMax.assign(primitive.stride, 0);
+        for (size_t i = 0; i < primitive.indices.size(); ++i)
+            columnMax[i % primitive.stride] = std::max(columnMax[i % primitive.stride], primitive.indices[i]);
+    }
+    const bool anyCorner = !primitive.indices.empty();
     for (const Input& input : primitive.inputs) {
         const Source& source = mesh.sources[static_cast<size_t>(input.source)];
-        for (size_t c = 0; c < corners; ++c) {
-            uint32_t index = primitive.indices[c * primitive.stride + input.offset];
-            if (index >= source.count) {
-                Problem(where + ": index " + std::to_string(index) + " is past the end of source " + source.id +
-                        "; skipped");
-                return;
-            }
+        const uint32_t largest = columnMax[input.offset];
+        if (anyCorner && largest >= source.count) {
+            Problem(where + ": index " + std::to_string(largest) + " is past the end of source " + source.id +
+                    "; skipped");
+            return;
         }
     }
     for (uint32_t k : primitive.faces)
         if (k >= 3)
             primitive.records += 3 * uint64_t(k - 2);
+    m_triangles += primitive.records / 3;
     primitive.valid = true;
 }
 
-bool Reader::ReadCorners(const xmlNode* element, const std::string& where, Primitive& primitive)
+bool Reader::ReadCorners(const Element* element, const std::string& where, Primitive& primitive,
+                         std::vector<uint32_t>& columnMax)
 {
     const uint64_t stride = primitive.stride;
-    auto readList = [&](const xmlNode* p, uint64_t expected) {
-        // Read straight into the set's indices; a failure leaves them as they were.
-        std::vector<uint32_t>& values = primitive.indices;
-        const size_t before = values.size();
-        const size_t limit = before + static_cast<size_t>(expected);
-        std::string scratch;
-        if (!ParseUInts(TextView(p, scratch), values, limit, limit) || values.size() != limit) {
-            values.resize(before);
-            Problem(where + ": its <p> does not hold " + std::to_string(expected) + " valid indices; skipped");
+    // Takes over the numbers of a <p> that holds exactly the corners expected.
+    auto take = [&](const Element* p, uint64_t corners) {
+        if (!p || p->badNumber || corners > p->uints.size() || corners * stride != p->uints.size()) {
+            Problem(where + ": its <p> does not hold " + std::to_string(corners * stride) + " valid indices; skipped");
             return false;
         }
-        return true;
-    };
-    auto tooMany = [&](uint64_t corners) {
-        if (corners <= kMaxCorners)
-            return false;
-        Problem(where + " has too many corners; skipped");
+        primitive.indices = std::move(p->uints);
+        columnMax = p->columnMax;
         return true;
     };
 
     if (primitive.kind == PrimitiveKind::Polygons) {
-        uint64_t corners = 0;
         bool holesReported = false;
-        for (const xmlNode* child : ElementChildren(element)) {
-            const xmlNode* p = child;
+        bool columnsKnown = true;
+        columnMax.assign(stride, 0);
+        for (const Element* child : ElementChildren(element)) {
+            const Element* p = child;
             if (IsElement(child, "ph")) {
                 p = FirstChild(child, "p");
                 if (FirstChild(child, "h") && !holesReported) {
@@ -335,25 +326,29 @@ bool Reader::ReadCorners(const xmlNode* element, const std::string& where, Primi
             } else if (!IsElement(child, "p")) {
                 continue;
             }
-            std::vector<uint32_t> values;
-            const uint64_t room = (kMaxCorners - corners + 1) * stride;
-            if (!ParseUInts(Text(p), values, static_cast<size_t>(room))) {
-                if (values.size() >= room)
-                    tooMany(kMaxCorners + 1);
-                else
-                    Problem(where + ": a <p> holds a bad index; skipped");
+            if (p->badNumber) {
+                Problem(where + ": a <p> holds a bad index; skipped");
                 return false;
             }
+            const std::vector<uint32_t>& values = p->uints;
             if (values.size() % stride != 0) {
                 Problem(where + ": a <p> length is not a whole number of corners; skipped");
                 return false;
             }
-            corners += values.size() / stride;
-            if (tooMany(corners))
+            if (values.size() / stride > std::numeric_limits<uint32_t>::max()) {
+                Problem(where + " has too many corners; skipped");
                 return false;
+            }
             primitive.faces.push_back(static_cast<uint32_t>(values.size() / stride));
             primitive.indices.insert(primitive.indices.end(), values.begin(), values.end());
+            if (p->columnMax.size() == stride)
+                for (size_t c = 0; c < stride; ++c)
+                    columnMax[c] = std::max(columnMax[c], p->columnMax[c]);
+            else
+                columnsKnown = false;
         }
+        if (!columnsKnown)
+            columnMax.clear();
         return true;
     }
 
@@ -364,27 +359,21 @@ bool Reader::ReadCorners(const xmlNode* element, const std::string& where, Primi
         return false;
     }
     if (primitive.kind == PrimitiveKind::Triangles) {
-        const uint64_t corners = uint64_t(count) * 3;
-        if (tooMany(corners))
+        if (!take(FirstChild(element, "p"), uint64_t(count) * 3))
             return false;
         primitive.faces.assign(count, 3);
-        return readList(FirstChild(element, "p"), corners * stride);
+        return true;
     }
-    std::vector<uint32_t> vcount;
-    std::string scratch;
-    if (!ParseUInts(TextView(FirstChild(element, "vcount"), scratch), vcount, count, count) ||
-        vcount.size() != count) {
+    const Element* vcount = FirstChild(element, "vcount");
+    if (!vcount || vcount->badNumber || vcount->uints.size() != count) {
         Problem(where + ": its <vcount> does not hold " + std::to_string(count) + " valid counts; skipped");
         return false;
     }
     uint64_t corners = 0;
-    for (uint32_t n : vcount) {
+    for (uint32_t n : vcount->uints)
         corners += n;
-        if (tooMany(corners))
-            return false;
-    }
-    primitive.faces = std::move(vcount);
-    return readList(FirstChild(element, "p"), corners * stride);
+    primitive.faces = std::move(vcount->uints);
+    return take(FirstChild(element, "p"), corners);
 }
 
 }  // namespace Collada

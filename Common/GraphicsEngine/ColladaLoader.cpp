@@ -1,5 +1,6 @@
 #include "GraphicsEngine/ColladaLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -43,8 +44,36 @@ std::shared_ptr<CSceneNode> CColladaMeshLoader::Build(const Collada::Document& d
     return root;
 }
 
-std::shared_ptr<CSceneNode> CColladaMeshLoader::ProcessNode(const Collada::Node& node,
-                                                            const std::shared_ptr<CSceneNode>& parent)
+std::shared_ptr<CSceneNode> CColladaMeshLoader::ProcessNode(const Collada::Node& top,
+                                                            const std::shared_ptr<CSceneNode>& topParent)
+{
+    // Depth first with a stack of its own, in the order a recursive walk
+    // takes: a node, its mesh nodes, then its children's subtrees in turn.
+    struct Pending
+    {
+        const Collada::Node* node;
+        std::shared_ptr<CSceneNode> parent;
+    };
+    std::vector<Pending> stack{{&top, topParent}};
+    std::shared_ptr<CSceneNode> root;
+    while (!stack.empty()) {
+        Pending pending = std::move(stack.back());
+        stack.pop_back();
+        const Collada::Node& node = *pending.node;
+        std::shared_ptr<CSceneNode> n = MakeNode(node);
+        if (!root)
+            root = n;
+        if (pending.parent)
+            pending.parent->AddNode(n);
+        for (const Collada::GeometryInstance& instance : node.instances)
+            ProcessEntity(instance, n);
+        for (auto child = node.children.rbegin(); child != node.children.rend(); ++child)
+            stack.push_back({&*child, n});
+    }
+    return root;
+}
+
+std::shared_ptr<CSceneNode> CColladaMeshLoader::MakeNode(const Collada::Node& node)
 {
     auto n = std::make_shared<CSceneNode>();
     n->m_name = node.name;
@@ -72,12 +101,6 @@ std::shared_ptr<CSceneNode> CColladaMeshLoader::ProcessNode(const Collada::Node&
         }
         }
     }
-    if (parent)
-        parent->AddNode(n);
-    for (const Collada::GeometryInstance& instance : node.instances)
-        ProcessEntity(instance, n);
-    for (const Collada::Node& child : node.children)
-        ProcessNode(child, n);
     return n;
 }
 
@@ -122,25 +145,42 @@ void CColladaMeshLoader::ProcessGeometry(const Collada::GeometryInstance& instan
             Logging::ConsoleLog(1, "Model %s: %s has no normals; using face normals\n", m_fileName.c_str(),
                                 where.c_str());
 
-        auto mesh = std::make_shared<CMesh>();
-        mesh->m_name = node->m_name;
-        auto meshNode = std::make_shared<CMeshNode>();
-        meshNode->SetMesh(mesh);
-        meshNode->m_name = node->m_name + " MESH" + std::to_string(i);
-
-        auto material = std::make_shared<CMaterial>();
-        material->m_diffuse = 0xFFFFFFFF;
-        material->m_ambient = 0xFF000000;
         const std::string texture = TextureName(instance, primitive, where);
-        if (!texture.empty()) {
+        if (!texture.empty())
             std::printf("Found texture name: %s\n", texture.c_str());
-            material->SetTexture(texture);
-        }
+        // A set too large for one 16-bit mesh becomes several, each of whole
+        // triangles: "<node> MESH<i>", then "<node> MESH<i>.1", ".2", ...
+        const size_t pieces = std::max<size_t>(1, (records.size() + kPieceVertices - 1) / kPieceVertices);
+        for (size_t piece = 0; piece < pieces; ++piece) {
+            if (m_meshNodes >= kMaxMeshNodes) {
+                if (!m_exhausted) {
+                    m_exhausted = true;
+                    Logging::ConsoleLog(3, "Model %s: too large; the rest of its meshes are dropped\n",
+                                        m_fileName.c_str());
+                }
+                return;
+            }
+            auto mesh = std::make_shared<CMesh>();
+            mesh->m_name = node->m_name;
+            auto meshNode = std::make_shared<CMeshNode>();
+            meshNode->SetMesh(mesh);
+            meshNode->m_name = node->m_name + " MESH" + std::to_string(i);
+            if (piece > 0)
+                meshNode->m_name += "." + std::to_string(piece);
 
-        mesh->CreateFromMeshVertexList(records.data(), static_cast<int>(records.size()));
-        mesh->m_material = material;
-        node->AddNode(meshNode);
-        ++m_meshNodes;
+            auto material = std::make_shared<CMaterial>();
+            material->m_diffuse = 0xFFFFFFFF;
+            material->m_ambient = 0xFF000000;
+            if (!texture.empty())
+                material->SetTexture(texture);
+
+            const size_t first = piece * kPieceVertices;
+            const size_t count = std::min(kPieceVertices, records.size() - std::min(first, records.size()));
+            mesh->CreateFromMeshVertexList(records.data() + first, static_cast<int>(count));
+            mesh->m_material = material;
+            node->AddNode(meshNode);
+            ++m_meshNodes;
+        }
     }
 }
 

@@ -20,7 +20,10 @@ public:
     // mesh nodes, and work counted as faces plus triangle corners plus one
     // per polygon set met.
     static constexpr size_t kMaxMeshNodes = 4096;
-    static constexpr uint64_t kMaxWork = uint64_t(1) << 20;
+    static constexpr uint64_t kMaxWork = uint64_t(1) << 22;
+    // Corner records per mesh when a polygon set is split: whole triangles
+    // of a 16-bit indexed mesh.
+    static constexpr size_t kPieceVertices = size_t(CMesh::kMaxVertices) / 3 * 3;
 
     // The root of the tree, or empty when nothing could be loaded.
     std::shared_ptr<CSceneNode> Load(const std::string& file);
@@ -29,13 +32,16 @@ public:
 
     // The corner records of one polygon set, fan-triangulated: v flipped,
     // (0, 0) without texture coordinates, white without colours, face
-    // normals without normals (flatNormals set). False, with the reason,
-    // when the set cannot be drawn.
+    // normals without normals (flatNormals set); as many records as the set
+    // needs, however many meshes they take. False, with the reason, when the
+    // set cannot be drawn.
     static bool BuildVertices(const Collada::Mesh& mesh, const Collada::Primitive& primitive,
                               std::vector<MeshVertex>& out, std::string& problem, bool& flatNormals);
 
 private:
     std::shared_ptr<CSceneNode> ProcessNode(const Collada::Node& node, const std::shared_ptr<CSceneNode>& parent);
+    // A scene node with the document node's name and transforms.
+    static std::shared_ptr<CSceneNode> MakeNode(const Collada::Node& node);
     void ProcessEntity(const Collada::GeometryInstance& instance, const std::shared_ptr<CSceneNode>& node);
     void ProcessGeometry(const Collada::GeometryInstance& instance, const Collada::Geometry& geometry,
                          const std::shared_ptr<CSceneNode>& node);

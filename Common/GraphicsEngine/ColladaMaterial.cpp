@@ -16,9 +16,9 @@ int HexDigit(char c)
     return -1;
 }
 
-const xmlNode* FirstShader(const xmlNode* technique)
+const Element* FirstShader(const Element* technique)
 {
-    for (const xmlNode* child : ElementChildren(technique))
+    for (const Element* child : ElementChildren(technique))
         for (const char* name : {"constant", "lambert", "phong", "blinn"})
             if (IsElement(child, name))
                 return child;
@@ -52,10 +52,10 @@ std::string ImageFileName(std::string_view path)
     return name;
 }
 
-void Reader::ReadMaterials(const xmlNode* root)
+void Reader::ReadMaterials(const Element* root)
 {
-    for (const xmlNode* library : Children(root, "library_materials")) {
-        for (const xmlNode* element : Children(library, "material")) {
+    for (const Element* library : Children(root, "library_materials")) {
+        for (const Element* element : Children(library, "material")) {
             ++m_out.materialLibraryCount;
             Material material;
             material.id = Attribute(element, "id").value_or("");
@@ -66,14 +66,14 @@ void Reader::ReadMaterials(const xmlNode* root)
     }
 }
 
-void Reader::ReadMaterial(const xmlNode* element, Material& material)
+void Reader::ReadMaterial(const Element* element, Material& material)
 {
-    const xmlNode* instance = FirstChild(element, "instance_effect");
+    const Element* instance = FirstChild(element, "instance_effect");
     if (!instance) {
         material.problem = "material " + material.id + " has no effect";
         return;
     }
-    const xmlNode* effect = Resolve(Attribute(instance, "url"), "effect");
+    const Element* effect = Resolve(Attribute(instance, "url"), "effect");
     if (!effect) {
         material.problem = "material " + material.id + " names no effect";
         return;
@@ -89,26 +89,26 @@ void Reader::ReadMaterial(const xmlNode* element, Material& material)
     material.problem = cached->second.second;
 }
 
-bool Reader::ReadEffectImage(const xmlNode* effect, std::string& imagePath, std::string& problem)
+bool Reader::ReadEffectImage(const Element* effect, std::string& imagePath, std::string& problem)
 {
     const std::string where = "effect " + Attribute(effect, "id").value_or("");
-    const xmlNode* profile = FirstChild(effect, "profile_COMMON");
-    const xmlNode* technique = FirstChild(profile, "technique");
-    const xmlNode* shader = FirstShader(technique);
+    const Element* profile = FirstChild(effect, "profile_COMMON");
+    const Element* technique = FirstChild(profile, "technique");
+    const Element* shader = FirstShader(technique);
     if (!shader) {
         problem = where + " has no common profile technique";
         return false;
     }
-    const xmlNode* texture = FirstChild(FirstChild(shader, "diffuse"), "texture");
+    const Element* texture = FirstChild(FirstChild(shader, "diffuse"), "texture");
     if (!texture)
         return true;  // a plain colour: no texture, nothing broken
     std::string sid = Attribute(texture, "texture").value_or("");
-    const xmlNode* image = sid.empty() ? nullptr : FindImageForTexture(sid, {technique, profile, effect});
+    const Element* image = sid.empty() ? nullptr : FindImageForTexture(sid, {technique, profile, effect});
     if (!image) {
         problem = where + ": diffuse texture \"" + sid + "\" leads to no image";
         return false;
     }
-    const xmlNode* init = FirstChild(image, "init_from");
+    const Element* init = FirstChild(image, "init_from");
     if (!init) {
         problem = where + ": its image has no file";
         return false;
@@ -121,20 +121,20 @@ bool Reader::ReadEffectImage(const xmlNode* effect, std::string& imagePath, std:
     return true;
 }
 
-const xmlNode* Reader::FindImageForTexture(const std::string& sid, const std::vector<const xmlNode*>& scopes) const
+const Element* Reader::FindImageForTexture(const std::string& sid, const std::vector<const Element*>& scopes) const
 {
-    auto findParam = [&](const std::string& name) -> const xmlNode* {
-        for (const xmlNode* scope : scopes)
-            for (const xmlNode* param : Children(scope, "newparam"))
+    auto findParam = [&](const std::string& name) -> const Element* {
+        for (const Element* scope : scopes)
+            for (const Element* param : Children(scope, "newparam"))
                 if (Attribute(param, "sid") == name)
                     return param;
         return nullptr;
     };
-    const xmlNode* sampler = FirstChild(findParam(sid), "sampler2D");
-    if (const xmlNode* source = FirstChild(sampler, "source")) {
-        const xmlNode* surface = FirstChild(findParam(std::string(Trim(Text(source)))), "surface");
-        if (const xmlNode* init = FirstChild(surface, "init_from"))
-            if (const xmlNode* image = FindId(std::string(Trim(Text(init))), "image"))
+    const Element* sampler = FirstChild(findParam(sid), "sampler2D");
+    if (const Element* source = FirstChild(sampler, "source")) {
+        const Element* surface = FirstChild(findParam(std::string(Trim(Text(source)))), "surface");
+        if (const Element* init = FirstChild(surface, "init_from"))
+            if (const Element* image = FindId(std::string(Trim(Text(init))), "image"))
                 return image;
     }
     return FindId(sid, "image");  // some exporters name the image directly

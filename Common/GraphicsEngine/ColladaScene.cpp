@@ -21,19 +21,19 @@ std::string CleanName(std::string_view name)
     return clean;
 }
 
-void Reader::ReadScene(const xmlNode* root)
+void Reader::ReadScene(const Element* root)
 {
-    const xmlNode* instance = FirstChild(FirstChild(root, "scene"), "instance_visual_scene");
+    const Element* instance = FirstChild(FirstChild(root, "scene"), "instance_visual_scene");
     if (!instance)
         return;
-    const xmlNode* scene = Resolve(Attribute(instance, "url"), "visual_scene");
+    const Element* scene = Resolve(Attribute(instance, "url"), "visual_scene");
     if (!scene) {
         Problem("its instance_visual_scene names no visual scene");
         return;
     }
     Node top;
     top.name = CleanName(Attribute(scene, "name").value_or(""));
-    for (const xmlNode* element : Children(scene, "node")) {
+    for (const Element* element : Children(scene, "node")) {
         if (!CountNode())
             break;
         Node child;
@@ -54,38 +54,60 @@ bool Reader::CountNode()
     return false;
 }
 
-void Reader::ReadNode(const xmlNode* element, int depth, Node& node)
+void Reader::ReadNode(const Element* element, int depth, Node& node)
 {
-    node.name = CleanName(Attribute(element, "name").value_or(""));
-    const std::string where = "node \"" + node.name + "\"";
-    for (const xmlNode* child : ElementChildren(element)) {
+    // Depth first with a stack of its own: nodes are counted in document
+    // order, a node's subtree before its next sibling.
+    struct Frame
+    {
+        const Element* child;  // the next element to look at
+        int depth;
+        Node* node;
+        std::string where;
+    };
+    auto open = [&](const Element* e, int d, Node& n) {
+        n.name = CleanName(Attribute(e, "name").value_or(""));
+        return Frame{e->firstChild, d, &n, "node \"" + n.name + "\""};
+    };
+    std::vector<Frame> stack;
+    stack.push_back(open(element, depth, node));
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        const Element* child = frame.child;
+        if (!child) {
+            stack.pop_back();
+            continue;
+        }
+        frame.child = child->next;
         if (IsElement(child, "translate") || IsElement(child, "rotate") || IsElement(child, "scale") ||
             IsElement(child, "matrix")) {
             Transform transform;
-            if (ReadTransform(child, where, transform))
-                node.transforms.push_back(transform);
+            if (ReadTransform(child, frame.where, transform))
+                frame.node->transforms.push_back(transform);
         } else if (IsElement(child, "instance_geometry")) {
-            ReadInstance(child, where, node);
+            ReadInstance(child, frame.where, *frame.node);
         } else if (IsElement(child, "node")) {
-            if (depth + 1 > kMaxNodeDepth) {
-                Problem(where + ": a child node nested more than " + std::to_string(kMaxNodeDepth) +
+            if (frame.depth + 1 > kMaxNodeDepth) {
+                Problem(frame.where + ": a child node nested more than " + std::to_string(kMaxNodeDepth) +
                         " deep is dropped");
                 continue;
             }
             if (!CountNode())
                 continue;
-            Node sub;
-            ReadNode(child, depth + 1, sub);
-            node.children.push_back(std::move(sub));
+            // Only the deepest frame adds children, so the nodes the frames
+            // point to stay where they are.
+            Node& sub = frame.node->children.emplace_back();
+            const int subDepth = frame.depth + 1;
+            stack.push_back(open(child, subDepth, sub));
         }
         // lookat, skew, cameras, lights, controllers and node instances are
         // not used; skipping instance_node also rules out cycles.
     }
 }
 
-bool Reader::ReadTransform(const xmlNode* element, const std::string& where, Transform& transform)
+bool Reader::ReadTransform(const Element* element, const std::string& where, Transform& transform)
 {
-    const std::string kind = reinterpret_cast<const char*>(element->name);
+    const std::string& kind = element->name;
     size_t wanted = 3;
     if (kind == "translate")
         transform.type = TransformType::Translate;
@@ -136,9 +158,9 @@ bool Reader::ReadTransform(const xmlNode* element, const std::string& where, Tra
     return true;
 }
 
-void Reader::ReadInstance(const xmlNode* element, const std::string& where, Node& node)
+void Reader::ReadInstance(const Element* element, const std::string& where, Node& node)
 {
-    const xmlNode* geometry = Resolve(Attribute(element, "url"), "geometry");
+    const Element* geometry = Resolve(Attribute(element, "url"), "geometry");
     auto found = geometry ? m_geometryIndex.find(geometry) : m_geometryIndex.end();
     if (found == m_geometryIndex.end()) {
         Problem(where + ": instance_geometry names no geometry of the library; skipped");
@@ -146,9 +168,9 @@ void Reader::ReadInstance(const xmlNode* element, const std::string& where, Node
     }
     GeometryInstance instance;
     instance.geometry = found->second;
-    const xmlNode* common = FirstChild(FirstChild(element, "bind_material"), "technique_common");
-    for (const xmlNode* bound : Children(common, "instance_material")) {
-        const xmlNode* material = Resolve(Attribute(bound, "target"), "material");
+    const Element* common = FirstChild(FirstChild(element, "bind_material"), "technique_common");
+    for (const Element* bound : Children(common, "instance_material")) {
+        const Element* material = Resolve(Attribute(bound, "target"), "material");
         auto index = material ? m_materialIndex.find(material) : m_materialIndex.end();
         instance.bindings.emplace(Attribute(bound, "symbol").value_or(""),
                                   index == m_materialIndex.end() ? -1 : index->second);

@@ -98,41 +98,65 @@ bool CColladaMeshLoader::BuildVertices(const Collada::Mesh& mesh, const Collada:
         problem = "has an index list that does not match its faces";
         return false;
     }
-    if (records > uint64_t(CMesh::kMaxVertices)) {
-        problem = "needs more than " + std::to_string(CMesh::kMaxVertices) + " vertices";
+    if (records > 3 * Collada::kMaxTriangles) {
+        problem = "needs more than " + std::to_string(Collada::kMaxTriangles) + " triangles";
         return false;
     }
 
     // Index lists were checked when read; checked again so damaged data in
     // a hand-made set cannot read past a source.
-    auto value = [&](const Channel& channel, uint64_t corner) -> const float* {
-        const uint32_t index = primitive.indices[corner * primitive.stride + channel.input->offset];
-        return index < channel.source->count ? channel.source->Record(index) : nullptr;
+    struct Column
+    {
+        bool present = false;
+        const float* base = nullptr;
+        uint32_t stride = 0;
+        uint32_t count = 0;
+        uint32_t offset = 0;
     };
+    auto column = [](const Channel& channel) {
+        Column c;
+        if (channel.input) {
+            c.present = true;
+            c.base = channel.source->Record(0);
+            c.stride = channel.source->stride;
+            c.count = channel.source->count;
+            c.offset = channel.input->offset;
+        }
+        return c;
+    };
+    const Column pc = column(position), nc = column(normal), tc = column(texcoord), cc = column(colour);
+    const bool alpha = cc.present && cc.stride >= 4;
+    const uint32_t* const indices = primitive.indices.data();
+    const size_t stride = primitive.stride;
     auto record = [&](uint64_t corner, MeshVertex& v) {
-        const float* p = value(position, corner);
-        if (!p)
+        const uint32_t* tuple = indices + corner * stride;
+        const uint32_t pi = tuple[pc.offset];
+        if (pi >= pc.count)
             return false;
+        const float* p = pc.base + size_t(pi) * pc.stride;
         v = MeshVertex{p[0], p[1], p[2], 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-        if (normal.input) {
-            const float* n = value(normal, corner);
-            if (!n)
+        if (nc.present) {
+            const uint32_t ni = tuple[nc.offset];
+            if (ni >= nc.count)
                 return false;
+            const float* n = nc.base + size_t(ni) * nc.stride;
             v.nx = n[0], v.ny = n[1], v.nz = n[2];
         }
-        if (texcoord.input) {
-            const float* t = value(texcoord, corner);
-            if (!t)
+        if (tc.present) {
+            const uint32_t ti = tuple[tc.offset];
+            if (ti >= tc.count)
                 return false;
+            const float* t = tc.base + size_t(ti) * tc.stride;
             v.u = t[0];
             v.v = 1.0f - t[1];  // images run top-down
         }
-        if (colour.input) {
-            const float* c = value(colour, corner);
-            if (!c)
+        if (cc.present) {
+            const uint32_t ci = tuple[cc.offset];
+            if (ci >= cc.count)
                 return false;
+            const float* c = cc.base + size_t(ci) * cc.stride;
             v.r = c[0], v.g = c[1], v.b = c[2];
-            v.a = colour.source->stride >= 4 ? c[3] : 1.0f;
+            v.a = alpha ? c[3] : 1.0f;
         }
         return true;
     };
@@ -147,7 +171,7 @@ bool CColladaMeshLoader::BuildVertices(const Collada::Mesh& mesh, const Collada:
                 problem = "has an index past the end of a source";
                 return false;
             }
-            if (!normal.input)
+            if (!nc.present)
                 FaceNormal(triangle);
             out.insert(out.end(), triangle, triangle + 3);
         }

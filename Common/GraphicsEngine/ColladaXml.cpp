@@ -1,20 +1,12 @@
 #include "GraphicsEngine/ColladaXml.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstring>
-#include <limits>
 
 #include "Utility/Logging.h"
 
 namespace Collada {
 
 namespace {
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-const char* Name(const xmlNode* node) { return reinterpret_cast<const char*>(node->name); }
-
 template <typename T, typename Convert>
 bool ParseList(std::string_view text, std::vector<T>& out, size_t limit, size_t expected, Convert convert)
 {
@@ -41,103 +33,49 @@ bool ParseList(std::string_view text, std::vector<T>& out, size_t limit, size_t 
         i = j;
     }
 }
-
-bool ToFloat(std::string_view token, float& value)
-{
-    // xs:float allows a leading '+', which from_chars does not.
-    if (token.size() > 1 && token[0] == '+' && token[1] != '-' && token[1] != '+')
-        token.remove_prefix(1);
-    const char* end = token.data() + token.size();
-    auto [ptr, ec] = std::from_chars(token.data(), end, value, std::chars_format::general);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
-}
-
-bool ToUInt(std::string_view token, uint32_t& value)
-{
-    const char* end = token.data() + token.size();
-    auto [ptr, ec] = std::from_chars(token.data(), end, value, 10);
-    return ec == std::errc() && ptr == end && !token.empty();
-}
 }  // namespace
 
-bool IsElement(const xmlNode* node, const char* localName)
-{
-    return node && node->type == XML_ELEMENT_NODE && node->name && std::strcmp(Name(node), localName) == 0;
-}
+bool IsElement(const Element* node, const char* localName) { return node && node->name == localName; }
 
-const xmlNode* FirstChild(const xmlNode* parent, const char* localName)
+const Element* FirstChild(const Element* parent, const char* localName)
 {
-    if (!parent)
-        return nullptr;
-    for (const xmlNode* child = parent->children; child; child = child->next)
-        if (IsElement(child, localName))
+    for (const Element* child = parent ? parent->firstChild : nullptr; child; child = child->next)
+        if (child->name == localName)
             return child;
     return nullptr;
 }
 
-std::vector<const xmlNode*> Children(const xmlNode* parent, const char* localName)
+std::vector<const Element*> Children(const Element* parent, const char* localName)
 {
-    std::vector<const xmlNode*> found;
-    if (!parent)
-        return found;
-    for (const xmlNode* child = parent->children; child; child = child->next)
-        if (IsElement(child, localName))
+    std::vector<const Element*> found;
+    for (const Element* child = parent ? parent->firstChild : nullptr; child; child = child->next)
+        if (child->name == localName)
             found.push_back(child);
     return found;
 }
 
-std::vector<const xmlNode*> ElementChildren(const xmlNode* parent)
+std::vector<const Element*> ElementChildren(const Element* parent)
 {
-    std::vector<const xmlNode*> found;
-    if (!parent)
-        return found;
-    for (const xmlNode* child = parent->children; child; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && child->name)
-            found.push_back(child);
+    std::vector<const Element*> found;
+    for (const Element* child = parent ? parent->firstChild : nullptr; child; child = child->next)
+        found.push_back(child);
     return found;
 }
 
-std::optional<std::string> Attribute(const xmlNode* node, const char* localName)
+std::optional<std::string> Attribute(const Element* node, const char* localName)
 {
-    if (!node || node->type != XML_ELEMENT_NODE)
+    if (!node)
         return std::nullopt;
-    for (const xmlAttr* attr = node->properties; attr; attr = attr->next) {
-        if (!attr->name || std::strcmp(reinterpret_cast<const char*>(attr->name), localName) != 0)
-            continue;
-        std::string value;
-        for (const xmlNode* part = attr->children; part; part = part->next)
-            if (part->type == XML_TEXT_NODE && part->content)
-                value += reinterpret_cast<const char*>(part->content);
-        return value;
-    }
+    for (const auto& [name, value] : node->attributes)
+        if (name == localName)
+            return value;
     return std::nullopt;
 }
 
-std::string Text(const xmlNode* node)
+const std::string& Text(const Element* node)
 {
-    std::string text;
-    if (!node)
-        return text;
-    for (const xmlNode* child = node->children; child; child = child->next)
-        if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) && child->content)
-            text += reinterpret_cast<const char*>(child->content);
-    return text;
-}
-
-std::string_view TextView(const xmlNode* node, std::string& scratch)
-{
-    const xmlNode* only = nullptr;
-    size_t parts = 0;
-    for (const xmlNode* child = node ? node->children : nullptr; child; child = child->next) {
-        if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) && child->content) {
-            only = child;
-            ++parts;
-        }
-    }
-    if (parts == 1)
-        return reinterpret_cast<const char*>(only->content);
-    scratch = Text(node);
-    return scratch;
+    static const std::string kNone;
+    return node ? node->text : kNone;
 }
 
 std::string_view Trim(std::string_view text)
@@ -161,14 +99,14 @@ bool ParseUInts(std::string_view text, std::vector<uint32_t>& out, size_t limit,
 
 bool ParseUInt(std::string_view text, uint32_t& out) { return ToUInt(Trim(text), out); }
 
-Reader::Reader(const xmlDoc* xml, std::string label, Document& out)
-    : m_xml(xml), m_label(std::move(label)), m_out(out)
+Reader::Reader(const Tree& tree, std::string label, Document& out)
+    : m_tree(tree), m_label(std::move(label)), m_out(out)
 {
 }
 
 bool Reader::Read()
 {
-    const xmlNode* root = xmlDocGetRootElement(const_cast<xmlDoc*>(m_xml));
+    const Element* root = m_tree.Root();
     if (!IsElement(root, "COLLADA"))
         return false;
     IndexIds(root);
@@ -178,20 +116,20 @@ bool Reader::Read()
     return true;
 }
 
-void Reader::IndexIds(const xmlNode* root)
+void Reader::IndexIds(const Element* root)
 {
-    std::vector<const xmlNode*> pending{root};
+    std::vector<const Element*> pending{root};
     while (!pending.empty()) {
-        const xmlNode* node = pending.back();
+        const Element* node = pending.back();
         pending.pop_back();
         if (std::optional<std::string> id = Attribute(node, "id"); id && !id->empty())
             m_ids.emplace(*id, node);  // the first element with an id keeps it
-        std::vector<const xmlNode*> children = ElementChildren(node);
+        std::vector<const Element*> children = ElementChildren(node);
         pending.insert(pending.end(), children.rbegin(), children.rend());
     }
 }
 
-const xmlNode* Reader::FindId(const std::string& id, const char* localName) const
+const Element* Reader::FindId(const std::string& id, const char* localName) const
 {
     auto found = m_ids.find(id);
     if (found == m_ids.end() || !IsElement(found->second, localName))
@@ -199,7 +137,7 @@ const xmlNode* Reader::FindId(const std::string& id, const char* localName) cons
     return found->second;
 }
 
-const xmlNode* Reader::Resolve(const std::optional<std::string>& url, const char* localName) const
+const Element* Reader::Resolve(const std::optional<std::string>& url, const char* localName) const
 {
     // Only references inside this document are followed.
     if (!url || url->size() < 2 || (*url)[0] != '#')

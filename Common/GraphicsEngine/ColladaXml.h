@@ -1,9 +1,6 @@
 #pragma once
-// Reading helpers over a libxml2 tree, shared by the COLLADA document
-// readers. Elements are matched by local name; text comes only from text and
-// CDATA children, so entity references are never expanded.
-#include <libxml/tree.h>
-
+// Reading helpers over the element tree, shared by the COLLADA document
+// readers. Elements are matched by local name.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,18 +9,17 @@
 #include <vector>
 
 #include "GraphicsEngine/ColladaDocument.h"
+#include "GraphicsEngine/ColladaTree.h"
 
 namespace Collada {
 
-bool IsElement(const xmlNode* node, const char* localName);
-const xmlNode* FirstChild(const xmlNode* parent, const char* localName);
-std::vector<const xmlNode*> Children(const xmlNode* parent, const char* localName);
-std::vector<const xmlNode*> ElementChildren(const xmlNode* parent);
-std::optional<std::string> Attribute(const xmlNode* node, const char* localName);
-std::string Text(const xmlNode* node);
-// The same text without a copy when it is one text node; otherwise joined
-// into scratch.
-std::string_view TextView(const xmlNode* node, std::string& scratch);
+bool IsElement(const Element* node, const char* localName);
+const Element* FirstChild(const Element* parent, const char* localName);
+std::vector<const Element*> Children(const Element* parent, const char* localName);
+std::vector<const Element*> ElementChildren(const Element* parent);
+std::optional<std::string> Attribute(const Element* node, const char* localName);
+// The kept text of the element (see Element::text).
+const std::string& Text(const Element* node);
 std::string_view Trim(std::string_view text);
 
 // Whitespace-separated values appended to out; false on a bad or non-finite
@@ -37,57 +33,60 @@ bool ParseUInt(std::string_view text, uint32_t& out);
 class Reader
 {
 public:
-    Reader(const xmlDoc* xml, std::string label, Document& out);
+    Reader(const Tree& tree, std::string label, Document& out);
 
     // false when the root is not a COLLADA element.
     bool Read();
+    // Triangles of every usable polygon set read.
+    uint64_t Triangles() const { return m_triangles; }
 
     // The element a local "#id" URL names, when it has that local name.
-    const xmlNode* Resolve(const std::optional<std::string>& url, const char* localName) const;
-    const xmlNode* FindId(const std::string& id, const char* localName) const;
+    const Element* Resolve(const std::optional<std::string>& url, const char* localName) const;
+    const Element* FindId(const std::string& id, const char* localName) const;
     void Problem(const std::string& what) const;
 
 private:
-    void IndexIds(const xmlNode* root);
-    void ReadGeometries(const xmlNode* root);
-    void ReadMesh(const xmlNode* meshElement, const std::string& geometryId, Mesh& mesh);
-    bool ReadSource(const xmlNode* element, Source& source);
-    std::shared_ptr<const std::vector<float>> ReadFloatArray(const xmlNode* array);
+    void IndexIds(const Element* root);
+    void ReadGeometries(const Element* root);
+    void ReadMesh(const Element* meshElement, const std::string& geometryId, Mesh& mesh);
+    bool ReadSource(const Element* element, Source& source);
+    std::shared_ptr<const std::vector<float>> ReadFloatArray(const Element* array);
     // The inputs of <vertices>, resolved once per mesh.
     struct SharedInputs
     {
-        const xmlNode* element = nullptr;
+        const Element* element = nullptr;
         std::vector<Input> inputs;
     };
-    SharedInputs ReadVertices(const xmlNode* vertices, const std::unordered_map<const xmlNode*, int>& sourceIndex,
+    SharedInputs ReadVertices(const Element* vertices, const std::unordered_map<const Element*, int>& sourceIndex,
                               const std::string& where);
-    void ReadPrimitive(const xmlNode* element, const SharedInputs& vertices,
-                       const std::unordered_map<const xmlNode*, int>& sourceIndex, const Mesh& mesh,
+    void ReadPrimitive(const Element* element, const SharedInputs& vertices,
+                       const std::unordered_map<const Element*, int>& sourceIndex, const Mesh& mesh,
                        const std::string& where, Primitive& primitive);
-    bool ReadInput(const xmlNode* element, const SharedInputs& vertices,
-                   const std::unordered_map<const xmlNode*, int>& sourceIndex, const std::string& where,
+    bool ReadInput(const Element* element, const SharedInputs& vertices,
+                   const std::unordered_map<const Element*, int>& sourceIndex, const std::string& where,
                    Primitive& primitive, uint32_t& maxOffset);
-    bool ReadCorners(const xmlNode* element, const std::string& where, Primitive& primitive);
-    void ReadMaterials(const xmlNode* root);
-    void ReadMaterial(const xmlNode* element, Material& material);
-    bool ReadEffectImage(const xmlNode* effect, std::string& imagePath, std::string& problem);
-    const xmlNode* FindImageForTexture(const std::string& sid, const std::vector<const xmlNode*>& scopes) const;
-    void ReadScene(const xmlNode* root);
-    void ReadNode(const xmlNode* element, int depth, Node& node);
+    bool ReadCorners(const Element* element, const std::string& where, Primitive& primitive,
+                     std::vector<uint32_t>& columnMax);
+    void ReadMaterials(const Element* root);
+    void ReadMaterial(const Element* element, Material& material);
+    bool ReadEffectImage(const Element* effect, std::string& imagePath, std::string& problem);
+    const Element* FindImageForTexture(const std::string& sid, const std::vector<const Element*>& scopes) const;
+    void ReadScene(const Element* root);
+    void ReadNode(const Element* element, int depth, Node& node);
     bool CountNode();
-    bool ReadTransform(const xmlNode* element, const std::string& where, Transform& transform);
-    void ReadInstance(const xmlNode* element, const std::string& where, Node& node);
+    bool ReadTransform(const Element* element, const std::string& where, Transform& transform);
+    void ReadInstance(const Element* element, const std::string& where, Node& node);
 
-    const xmlDoc* m_xml;
+    const Tree& m_tree;
     std::string m_label;
     Document& m_out;
-    std::unordered_map<std::string, const xmlNode*> m_ids;
-    std::unordered_map<const xmlNode*, int> m_geometryIndex;
-    std::unordered_map<const xmlNode*, int> m_materialIndex;
-    // Arrays and effects read once however many sources or materials use them.
-    std::unordered_map<const xmlNode*, std::shared_ptr<const std::vector<float>>> m_floatArrays;
-    std::unordered_map<const xmlNode*, std::pair<std::string, std::string>> m_effects;
+    std::unordered_map<std::string, const Element*> m_ids;
+    std::unordered_map<const Element*, int> m_geometryIndex;
+    std::unordered_map<const Element*, int> m_materialIndex;
+    // Effects read once however many materials use them.
+    std::unordered_map<const Element*, std::pair<std::string, std::string>> m_effects;
     size_t m_nodeCount = 0;
+    uint64_t m_triangles = 0;
 };
 
 }  // namespace Collada

@@ -215,17 +215,46 @@ TEST_F(ColladaTest, LightsCamerasAndNodeInstancesAddNoNodes)
 
 TEST_F(ColladaTest, NodesNestedTooDeepAreDropped)
 {
+    const int levels = Collada::kMaxNodeDepth + 2;
     std::string nodes = dae::Instance("Tri");
-    for (int depth = 14; depth >= 1; --depth)
+    for (int depth = levels; depth >= 1; --depth)
         nodes = dae::Node("L" + std::to_string(depth), nodes);
     Doc doc;
     doc.nodes = nodes;
     Loaded loaded = Load(doc);
     ASSERT_TRUE(loaded.root);
-    EXPECT_TRUE(loaded.root->FindNode("L12"));
-    EXPECT_FALSE(loaded.root->FindNode("L13"));
+    EXPECT_TRUE(loaded.root->FindNode("L" + std::to_string(Collada::kMaxNodeDepth)));
+    EXPECT_FALSE(loaded.root->FindNode("L" + std::to_string(Collada::kMaxNodeDepth + 1)));
     EXPECT_EQ(loaded.CountMeshNodes(), 0u);
-    EXPECT_TRUE(loaded.Logged("nested more than 12 deep"));
+    EXPECT_TRUE(loaded.Logged("nested more than " + std::to_string(Collada::kMaxNodeDepth) + " deep"));
+}
+
+// A 3ds Max array: every level holds a mesh and the next level.
+TEST_F(ColladaTest, SixtyFourLevelsLoadWhole)
+{
+    std::string nodes;
+    for (int depth = 64; depth >= 1; --depth)
+        nodes = dae::Node("L" + std::to_string(depth), "<translate>0 0 1</translate>" + dae::Instance("Tri") + nodes);
+    Doc doc;
+    doc.nodes = nodes;
+    Loaded loaded = Load(doc);
+    ASSERT_TRUE(loaded.root);
+    EXPECT_EQ(loaded.CountMeshNodes(), 64u);
+    EXPECT_FALSE(loaded.Logged("nested more than"));
+    // Each level holds its mesh node, then the next level.
+    std::shared_ptr<CSceneNode> parent = loaded.root;
+    for (int depth = 1; depth <= 64; ++depth) {
+        SCOPED_TRACE(depth);
+        const std::string name = "L" + std::to_string(depth);
+        ASSERT_EQ(parent->m_children.size(), depth == 1 ? 1u : 2u);
+        std::shared_ptr<CSceneNode> level = parent->m_children.back();
+        ASSERT_EQ(level->m_name, name);
+        EXPECT_EQ(level->m_position.m_z, 1.0f);
+        ASSERT_FALSE(level->m_children.empty());
+        EXPECT_EQ(level->m_children.front()->m_name, name + " MESH0");
+        parent = level;
+    }
+    EXPECT_EQ(parent->m_children.size(), 1u);
 }
 
 TEST_F(ColladaTest, OnlyLocalReferencesAreFollowedAndTheFirstIdWins)
@@ -538,15 +567,6 @@ struct RejectRow
     std::string logged;
 };
 
-std::string ManyCorners(int triangles)
-{
-    std::string p;
-    p.reserve(static_cast<size_t>(triangles) * 6);
-    for (int i = 0; i < triangles * 3; ++i)
-        p += "0 ";
-    return p;
-}
-
 TEST_F(ColladaTest, RejectedSetsAreSkippedAndTheRestKept)
 {
     const std::string vertex = dae::Input("VERTEX", "vtx", 0);
@@ -557,9 +577,7 @@ TEST_F(ColladaTest, RejectedSetsAreSkippedAndTheRestKept)
         {"short <p>", dae::Triangles("mat", 1, vertex, "0 1"), "", "does not hold 3 valid indices"},
         {"long <p>", dae::Triangles("mat", 1, vertex, "0 1 2 0"), "", "does not hold 3 valid indices"},
         {"bad index", dae::Triangles("mat", 1, vertex, "0 1 -2"), "", "does not hold 3 valid indices"},
-        {"too many corners", dae::Triangles("mat", 21846, vertex, ManyCorners(21846)), "",
-         "needs more than 65536 vertices"},
-        {"far too many corners", dae::Triangles("mat", 65537, vertex, ""), "", "too many corners"},
+        {"count far past its <p>", dae::Triangles("mat", 65537, vertex, ""), "", "does not hold 196611 valid indices"},
         {"no position", dae::Triangles("mat", 1, dae::Input("NORMAL", "nrm", 0), "0 0 0"),
          dae::Source("nrm", {0, 0, 1}, 3), "has no POSITION"},
         {"nan position", dae::Triangles("mat", 1, dae::Input("POSITION", "bad", 0), "0 1 2"),
@@ -757,6 +775,8 @@ TEST_F(ColladaTest, ModelsThatWouldGrowWithoutBoundAreCut)
     }
     // A set of 50000 two-corner faces is cheap to store but costly to walk.
     {
+        const size_t perInstance = 1 + 50000;
+        const size_t fit = static_cast<size_t>(CColladaMeshLoader::kMaxWork / perInstance);
         std::string vcount, p;
         for (int i = 0; i < 50000; ++i)
             vcount += "2 ", p += "0 1 ";
@@ -767,12 +787,12 @@ TEST_F(ColladaTest, ModelsThatWouldGrowWithoutBoundAreCut)
                                                   dae::Input("VERTEX", "vtx", 0) + "<vcount>" + vcount +
                                                   "</vcount><p>" + p + "</p></polylist>");
         std::string instances;
-        for (int i = 0; i < 25; ++i)
+        for (size_t i = 0; i < fit + 5; ++i)
             instances += dae::Instance("Tri");
         doc.nodes = dae::Node("Gun", instances);
         Loaded loaded = Load(doc);
         ASSERT_TRUE(loaded.root);
-        EXPECT_EQ(loaded.CountMeshNodes(), 20u);
+        EXPECT_EQ(loaded.CountMeshNodes(), fit);
         EXPECT_EQ(loaded.Mesh("Gun MESH0")->m_numVertices, 0);
         EXPECT_TRUE(loaded.Logged("too large; the rest of its meshes are dropped"));
     }

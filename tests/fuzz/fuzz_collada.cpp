@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the COLLADA reader and maps what it accepts to
 // vertex records and a scene tree, without GL. Every record built must be
-// finite and every set must fit a 16-bit indexed mesh; image names are
-// bare file names.
+// finite and every set must fit 16-bit indexed meshes of whole triangles;
+// image names are bare file names.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -60,25 +61,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     Fail("a rejected set left records behind");
                 continue;
             }
-            if (records.size() % 3 != 0 || records.size() > size_t(CMesh::kMaxVertices))
-                Fail("records do not make whole triangles of a 16-bit mesh");
+            if (records.size() % 3 != 0 || records.size() > 3 * Collada::kMaxTriangles)
+                Fail("records do not make whole triangles within the model bound");
             for (const MeshVertex& v : records)
                 if (!Finite(v))
                     Fail("a record holds a non-finite value");
-            CMesh mesh;
-            mesh.CreateFromMeshVertexList(records.data(), static_cast<int>(records.size()));
-            if (mesh.m_numVertices != static_cast<int>(records.size()))
-                Fail("the mesh lost vertices");
-            // Shared vertices: every corner still draws its own position, normal and UV.
-            for (size_t i = 0; i < records.size(); ++i) {
-                const size_t k = (*mesh.m_indices)[i];
-                const MeshVertex& v = records[i];
-                const float stored[8] = {(*mesh.m_vertices)[3 * k], (*mesh.m_vertices)[3 * k + 1],
-                                         (*mesh.m_vertices)[3 * k + 2], (*mesh.m_uvs)[2 * k],
-                                         (*mesh.m_uvs)[2 * k + 1], (*mesh.m_normals)[3 * k],
-                                         (*mesh.m_normals)[3 * k + 1], (*mesh.m_normals)[3 * k + 2]};
-                if (std::memcmp(stored, &v, sizeof stored) != 0)
-                    Fail("a corner draws another vertex");
+            // Large sets are drawn as several 16-bit meshes.
+            for (size_t first = 0; first < records.size(); first += CColladaMeshLoader::kPieceVertices) {
+                const size_t count = std::min(CColladaMeshLoader::kPieceVertices, records.size() - first);
+                CMesh mesh;
+                mesh.CreateFromMeshVertexList(records.data() + first, static_cast<int>(count));
+                if (mesh.m_numVertices != static_cast<int>(count))
+                    Fail("the mesh lost vertices");
+                // Shared vertices: every corner still draws its own position, normal and UV.
+                for (size_t i = 0; i < count; ++i) {
+                    const size_t k = (*mesh.m_indices)[i];
+                    const MeshVertex& v = records[first + i];
+                    const float stored[8] = {(*mesh.m_vertices)[3 * k], (*mesh.m_vertices)[3 * k + 1],
+                                             (*mesh.m_vertices)[3 * k + 2], (*mesh.m_uvs)[2 * k],
+                                             (*mesh.m_uvs)[2 * k + 1], (*mesh.m_normals)[3 * k],
+                                             (*mesh.m_normals)[3 * k + 1], (*mesh.m_normals)[3 * k + 2]};
+                    if (std::memcmp(stored, &v, sizeof stored) != 0)
+                        Fail("a corner draws another vertex");
+                }
             }
         }
     }
