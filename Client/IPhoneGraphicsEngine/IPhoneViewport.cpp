@@ -123,7 +123,7 @@ void IPhoneViewport::ApplyBillboardMatrix()
 void IPhoneViewport::PushTransform(const CVector& position, const CMatrix& rotation, const CVector& scale)
 {
     m_sprites.Flush();
-    glPushMatrix();
+    m_transforms.Push();
     glTranslatef(position.m_x, position.m_y, position.m_z);
     glMultMatrixf(rotation.m_matrix);
     glScalef(scale.m_x, scale.m_y, scale.m_z);
@@ -132,14 +132,14 @@ void IPhoneViewport::PushTransform(const CVector& position, const CMatrix& rotat
 void IPhoneViewport::PushMatrix(const CMatrix& matrix)
 {
     m_sprites.Flush();
-    glPushMatrix();
+    m_transforms.Push();
     glMultMatrixf(matrix.m_matrix);
 }
 
 void IPhoneViewport::PopTransform()
 {
     m_sprites.Flush();
-    glPopMatrix();
+    m_transforms.Pop();
 }
 
 void IPhoneViewport::DrawTriangles(unsigned indexCount, const unsigned short* indices)

@@ -3,6 +3,7 @@
 
 #include "GraphicsEngine/MathTypes.h"
 #include "GraphicsEngine/Viewport.h"
+#include "IPhoneGraphicsEngine/ModelViewStack.h"
 #include "IPhoneGraphicsEngine/QuadBatch.h"
 #include "IPhoneGraphicsEngine/SpriteBatch.h"
 
@@ -128,4 +129,5 @@ private:
     std::optional<DepthMatrices> m_depthMatrices;
     QuadBatch m_quads;
     SpriteBatch m_sprites;
+    ModelViewStack m_transforms;
 };

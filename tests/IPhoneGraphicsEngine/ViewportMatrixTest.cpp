@@ -10,6 +10,7 @@
 #include "IPhoneGraphicsEngine/IPhoneGlu.h"
 #include "IPhoneGraphicsEngine/IPhoneMatrix.h"
 #include "IPhoneGraphicsEngine/IPhoneViewport.h"
+#include "IPhoneGraphicsEngine/ModelViewStack.h"
 #include "support/GLFixture.h"
 
 namespace {
@@ -79,6 +80,33 @@ TEST_F(ViewportMatrixTest, PushMatrixMultiplies)
     ExpectMatrixNear(IPhoneMatrix(GL_MODELVIEW_MATRIX), rotation * before);
     m_viewport.PopTransform();
     ExpectMatrixNear(IPhoneMatrix(GL_MODELVIEW_MATRIX), before);
+}
+
+// A model's node tree may nest deeper than GL's model-view stack (16 to 32
+// entries): every level still composes, and each pop gives back its parent.
+TEST_F(ViewportMatrixTest, NestingDeeperThanGLsStackComposesAndUnwinds)
+{
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLint glMax = 0;
+    glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &glMax);
+    const int levels = 2 * glMax + 8;
+    const GLint depth = StackDepth();
+    CMatrix none;
+    std::vector<CMatrix> seen;
+    for (int level = 1; level <= levels; ++level) {
+        m_viewport.PushTransform(CVector(1, 0, 0), none, CVector(1, 1, 1));
+        seen.push_back(IPhoneMatrix(GL_MODELVIEW_MATRIX));
+        ASSERT_NEAR(seen.back().m_matrix[12], level, 1e-3f) << "level " << level;
+    }
+    EXPECT_LE(StackDepth(), depth + GLint(ModelViewStack::kOnGL));
+    for (int level = levels; level >= 1; --level) {
+        ExpectMatrixNear(IPhoneMatrix(GL_MODELVIEW_MATRIX), seen[size_t(level - 1)]);
+        m_viewport.PopTransform();
+    }
+    EXPECT_EQ(StackDepth(), depth);
+    ExpectMatrixNear(IPhoneMatrix(GL_MODELVIEW_MATRIX), CMatrix());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(ViewportMatrixTest, BillboardKeepsTranslationAndDropsRotationAndScale)
