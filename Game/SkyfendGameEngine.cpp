@@ -75,6 +75,12 @@ void CSkyfendGameEngine::ReleaseGame()
 
 bool CSkyfendGameEngine::Init()
 {
+    // The images decode while the fonts, models and sounds load; the cache
+    // fills as it would without: a model's own request first, then the list
+    // in its order.
+    CTextureManager::Warmup textures =
+        g_textureManager.StartPreload({std::begin(kPreloadTextures), std::end(kPreloadTextures)});
+
     bool result = CGameEngine::Init();
 
     m_world = std::make_shared<CSkyfendWorld>();
@@ -110,10 +116,6 @@ bool CSkyfendGameEngine::Init()
         ChangeGameState("TitleScreen");
     }
 
-    // The images decode while the models and sounds load; the cache still
-    // fills after them, in the list's order.
-    CTextureManager::Warmup textures =
-        g_textureManager.StartPreload({std::begin(kPreloadTextures), std::end(kPreloadTextures)});
     for (const char* model : kPreloadModels)
         g_meshManager.FindMesh(model);
     if (g_soundManager)

@@ -14,20 +14,12 @@
 CTextureManager g_textureManager;
 
 namespace {
-// Decoding is bound by memory and the rasteriser's own threads: a few workers suffice.
-constexpr unsigned kMaxPreloadWorkers = 2;
+// Workers besides the GL thread; llvmpipe's own threads idle while we load.
+constexpr unsigned kMaxPreloadWorkers = 6;
 // Decoded images waiting for their upload: enough to fill the time the
 // models and sounds take to load, few enough to keep the peak memory down.
-constexpr unsigned kMaxDecodedAhead = 6;
+constexpr unsigned kMaxDecodedAhead = 8;
 }  // namespace
-
-std::shared_ptr<CTexture> CTextureManager::FindTexture(const std::string& name)
-{
-    uint32_t key = StringHash(name);
-    if (auto found = m_textures.find(key); found != m_textures.end())
-        return found->second;
-    return LoadInto(name, g_factory.CreateClass<CTexture>("Texture"));
-}
 
 std::shared_ptr<CTexture> CTextureManager::LoadInto(const std::string& name, std::shared_ptr<CTexture> texture)
 {
@@ -44,11 +36,16 @@ std::shared_ptr<CTexture> CTextureManager::LoadInto(const std::string& name, std
 // the decoded images waiting for their upload.
 struct CTextureManager::Warmup::State
 {
+    enum Owner : int { kNobody, kWorker, kCaller };
     struct Job
     {
-        size_t request;
+        size_t request = 0;
+        uint32_t key = 0;
         std::shared_ptr<CTexture> texture;
         std::promise<void> prepared;
+        std::future<void> done;
+        std::atomic<int> owner{kNobody};
+        bool holdsSlot = false;  // a decoded image counted against the bound
     };
 
     State(CTextureManager& owner, std::vector<std::string> requested) : cache(owner), names(std::move(requested))
@@ -60,22 +57,27 @@ struct CTextureManager::Warmup::State
             const uint32_t key = StringHash(names[i]);
             if (cache.m_textures.count(key) || !seen.insert(key).second)
                 continue;
-            if (std::shared_ptr<CTexture> texture = g_factory.CreateClass<CTexture>("Texture"))
-                jobs.push_back(Job{i, std::move(texture), {}});
+            if (std::shared_ptr<CTexture> texture = g_factory.CreateClass<CTexture>("Texture")) {
+                Job& job = *jobs.emplace_back(std::make_unique<Job>());
+                job.request = i;
+                job.key = key;
+                job.texture = std::move(texture);
+                job.done = job.prepared.get_future();
+            }
         }
-        done.reserve(jobs.size());
-        for (Job& job : jobs)
-            done.push_back(job.prepared.get_future());
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         workerCount = std::min<size_t>({jobs.size(), cores, kMaxPreloadWorkers});
         for (size_t w = 0; w < workerCount; ++w)
             workers.emplace_back([this] { Work(); });
+        cache.m_warmup = this;
     }
 
     // Should an upload throw, or the warm-up go unfinished, the workers stop
     // at once and are joined.
     ~State()
     {
+        if (cache.m_warmup == this)
+            cache.m_warmup = nullptr;
         next.store(jobs.size());
         slots.release(static_cast<std::ptrdiff_t>(std::max<size_t>(workerCount, 1)));
     }
@@ -92,13 +94,45 @@ struct CTextureManager::Warmup::State
                 slots.release();
                 return;
             }
+            Job& job = *jobs[j];
+            int nobody = kNobody;
+            if (!job.owner.compare_exchange_strong(nobody, kWorker)) {
+                slots.release();  // the cache's own thread took it
+                continue;
+            }
+            job.holdsSlot = true;
             try {
-                jobs[j].texture->Prepare(names[jobs[j].request]);
+                job.texture->Prepare(names[job.request]);
             } catch (...) {
                 // Load does the whole work again on this thread and fails there.
             }
-            jobs[j].prepared.set_value();
+            job.prepared.set_value();
         }
+    }
+
+    // The texture of a request of this key that comes before the warm-up
+    // reaches it (a model's texture): decoded by a worker, or about to be
+    // decoded by the caller; empty when the warm-up has no job for it.
+    std::shared_ptr<CTexture> Take(uint32_t key)
+    {
+        for (std::unique_ptr<Job>& entry : jobs) {
+            Job& job = *entry;
+            if (job.key != key || !job.texture)
+                continue;
+            int nobody = kNobody;
+            if (!job.owner.compare_exchange_strong(nobody, kCaller))
+                job.done.wait();
+            ReleaseSlot(job);
+            return std::move(job.texture);
+        }
+        return nullptr;
+    }
+
+    void ReleaseSlot(Job& job)
+    {
+        if (job.holdsSlot)
+            slots.release();
+        job.holdsSlot = false;
     }
 
     void Finish()
@@ -107,15 +141,16 @@ struct CTextureManager::Warmup::State
             Work();
         size_t nextJob = 0;
         for (size_t i = 0; i < names.size(); ++i) {
-            if (nextJob < jobs.size() && jobs[nextJob].request == i) {
-                done[nextJob].wait();
-                // Loaded meanwhile (by a model, say): the cache keeps that one.
-                if (!cache.m_textures.count(StringHash(names[i])))
-                    cache.LoadInto(names[i], std::move(jobs[nextJob].texture));
-                jobs[nextJob].texture.reset();
-                slots.release();
-                ++nextJob;
+            Job* job = nextJob < jobs.size() && jobs[nextJob]->request == i ? jobs[nextJob++].get() : nullptr;
+            if (job && job->texture) {
+                job->done.wait();
+                // Loaded meanwhile (under another name of its hash): the cache keeps that one.
+                if (!cache.m_textures.count(job->key))
+                    cache.LoadInto(names[i], std::move(job->texture));
+                job->texture.reset();
+                ReleaseSlot(*job);
             } else {
+                // Taken by an earlier request: cached now, or failed and tried again.
                 cache.FindTexture(names[i]);
             }
         }
@@ -123,13 +158,23 @@ struct CTextureManager::Warmup::State
 
     CTextureManager& cache;
     std::vector<std::string> names;
-    std::vector<Job> jobs;
-    std::vector<std::future<void>> done;
+    std::vector<std::unique_ptr<Job>> jobs;
     size_t workerCount = 0;
     std::counting_semaphore<> slots{static_cast<std::ptrdiff_t>(kMaxDecodedAhead)};
     std::atomic<size_t> next{0};
     std::vector<std::jthread> workers;  // last: joined before the rest goes
 };
+
+std::shared_ptr<CTexture> CTextureManager::FindTexture(const std::string& name)
+{
+    uint32_t key = StringHash(name);
+    if (auto found = m_textures.find(key); found != m_textures.end())
+        return found->second;
+    if (m_warmup)
+        if (std::shared_ptr<CTexture> texture = m_warmup->Take(key))
+            return LoadInto(name, std::move(texture));
+    return LoadInto(name, g_factory.CreateClass<CTexture>("Texture"));
+}
 
 CTextureManager::Warmup::Warmup(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 CTextureManager::Warmup::Warmup(Warmup&&) noexcept = default;
@@ -141,6 +186,7 @@ void CTextureManager::Warmup::Finish()
     if (!m_state)
         return;
     std::unique_ptr<State> state = std::move(m_state);
+    state->cache.m_warmup = nullptr;
     state->Finish();
 }
 

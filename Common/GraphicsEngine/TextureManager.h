@@ -20,8 +20,10 @@ public:
 
     // A Preload in two steps, so the decoding overlaps other loading: the
     // workers start at once, Finish fills the cache in request order (a
-    // name cached meanwhile keeps that texture). Dropped unfinished, it
-    // stops its workers and caches nothing.
+    // name cached meanwhile keeps that texture). A FindTexture meanwhile of
+    // a name still to come uses the warm-up's decoding of it instead of
+    // decoding it a second time. Dropped unfinished, it stops its workers
+    // and caches nothing.
     class Warmup
     {
     public:
@@ -44,6 +46,7 @@ private:
     std::shared_ptr<CTexture> LoadInto(const std::string& name, std::shared_ptr<CTexture> texture);
 
     std::unordered_map<uint32_t, std::shared_ptr<CTexture>> m_textures;
+    Warmup::State* m_warmup = nullptr;  // the one under way, if any
 };
 
 extern CTextureManager g_textureManager;
