@@ -38,7 +38,9 @@ public:
         explicit Warmup(std::unique_ptr<State> state);
         std::unique_ptr<State> m_state;
     };
-    Warmup StartPreload(std::vector<std::string> names);
+    // The names in `ahead` (a model's or a font's images, say) are decoded
+    // first, for a FindTexture before Finish; they are cached only then.
+    Warmup StartPreload(std::vector<std::string> names, const std::vector<std::string>& ahead = {});
     // Forgets every texture; those still held elsewhere stay alive.
     void Release();
 

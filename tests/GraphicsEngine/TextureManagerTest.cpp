@@ -233,6 +233,39 @@ TEST_F(TextureManagerTest, RequestDuringTheWarmupUsesItsDecodingOnce)
     EXPECT_FALSE(m_cache.FindTexture("missing.png"));
 }
 
+// Names decoded ahead (a font's or a model's images) are cached only when
+// asked for before the warm-up finishes, in the order asked; one the list
+// also holds keeps its place in it otherwise.
+TEST_F(TextureManagerTest, NamesDecodedAheadAreCachedOnlyWhenAskedFor)
+{
+    g_factory.RegisterClass<CTexture, DecodeCountingTexture>("Texture");
+    DecodeCountingTexture::s_made = 0;
+    DecodeCountingTexture::s_decodes.clear();
+    DecodeCountingTexture::s_loadOrder.clear();
+    CountingTexture::s_present = {"a.png", "b.png", "c.png", "page.png", "skin.png", "unused.png"};
+
+    CTextureManager::Warmup warmup = m_cache.StartPreload(
+        {"a.png", "b.png", "c.png"}, {"page.png", "skin.png", "c.png", "unused.png", "gone.png", "a.png"});
+    std::shared_ptr<CTexture> page = m_cache.FindTexture("page.png");
+    std::shared_ptr<CTexture> skin = m_cache.FindTexture("skin.png");
+    EXPECT_FALSE(m_cache.FindTexture("gone.png"));
+    ASSERT_TRUE(page && skin);
+    warmup.Finish();
+
+    const std::vector<std::string> expected = {"page.png", "skin.png", "gone.png", "a.png", "b.png", "c.png"};
+    EXPECT_EQ(DecodeCountingTexture::s_loadOrder, expected);
+    EXPECT_EQ(m_cache.FindTexture("page.png"), page);
+    EXPECT_EQ(m_cache.FindTexture("skin.png"), skin);
+    for (const char* name : {"a.png", "b.png", "c.png", "page.png", "skin.png"})
+        EXPECT_EQ(DecodeCountingTexture::s_decodes[name], 1) << name;
+    EXPECT_EQ(DecodeCountingTexture::s_made, 7) << "one per name";
+
+    // Never asked for: not cached, so the next request loads it.
+    DecodeCountingTexture::s_loadOrder.clear();
+    ASSERT_TRUE(m_cache.FindTexture("unused.png"));
+    EXPECT_EQ(DecodeCountingTexture::s_loadOrder, std::vector<std::string>{"unused.png"});
+}
+
 TEST_F(TextureManagerTest, PreloadDroppedUnfinishedCachesNothing)
 {
     g_factory.RegisterClass<CTexture, PreparedTexture>("Texture");
