@@ -23,6 +23,7 @@
 #include "Game/TitleScreenState.h"
 #include "Game/Tuning.h"
 #include "GraphicsEngine/Camera.h"
+#include "GraphicsEngine/FontManager.h"
 #include "GraphicsEngine/MeshManager.h"
 #include "GraphicsEngine/SceneNode.h"
 #include "GraphicsEngine/TextureManager.h"
@@ -35,6 +36,9 @@
 namespace {
 const char* const kPreloadModels[] = {"b-52.dae",       "f-22.dae",       "arrow.dae",
                                       "Skydome.dae",    "mk-82_bomb.dae", "sidewinder.dae"};
+// The images those models name, in the order they ask for them: decoded
+// ahead, so the models need not wait for them.
+const char* const kPreloadModelImages[] = {"b-52.png", "f-22.png", "sky.png", "bomb.png", "missile.png"};
 const char* const kPreloadSounds[] = {"flakwatch.wav",          "aaguncut.wav",           "buttonpress.wav",
                                       "buttonrelease.wav",      "dive.wav",               "Explosion_Small_02.wav",
                                       "Explosion_Short_02.wav", "bomb2.wav",              "WarSounds22Mono.wav",
@@ -75,6 +79,16 @@ void CSkyfendGameEngine::ReleaseGame()
 
 bool CSkyfendGameEngine::Init()
 {
+    // The images decode while the fonts, models and sounds load, the fonts'
+    // and models' own first; the cache fills as it would without: at each
+    // font's and model's request, then the list in its order.
+    std::vector<std::string> fontAndModelImages;
+    for (const FontEntry& font : g_fontEntries)
+        fontAndModelImages.push_back(font.m_pageFile);
+    fontAndModelImages.insert(fontAndModelImages.end(), std::begin(kPreloadModelImages), std::end(kPreloadModelImages));
+    CTextureManager::Warmup textures = g_textureManager.StartPreload(
+        {std::begin(kPreloadTextures), std::end(kPreloadTextures)}, fontAndModelImages);
+
     bool result = CGameEngine::Init();
 
     m_world = std::make_shared<CSkyfendWorld>();
@@ -110,10 +124,6 @@ bool CSkyfendGameEngine::Init()
         ChangeGameState("TitleScreen");
     }
 
-    // The images decode while the models and sounds load; the cache still
-    // fills after them, in the list's order.
-    CTextureManager::Warmup textures =
-        g_textureManager.StartPreload({std::begin(kPreloadTextures), std::end(kPreloadTextures)});
     for (const char* model : kPreloadModels)
         g_meshManager.FindMesh(model);
     if (g_soundManager)

@@ -32,6 +32,9 @@ bool Encode(int width, int height, const std::vector<png_bytep>& rows, std::stri
         return false;
     }
     png_set_write_fn(png, &bytes, Append, Flush);
+    // The game waits while a frame is written: quick compression over a small file.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);

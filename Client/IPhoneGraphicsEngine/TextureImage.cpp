@@ -60,6 +60,8 @@ void Premultiply(std::vector<uint8_t>& rgba)
 {
     for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
         uint32_t a = rgba[i + 3];
+        if (a == 255)
+            continue;  // most texels: unchanged
         for (size_t c = 0; c < 3; ++c)
             rgba[i + c] = static_cast<uint8_t>((rgba[i + c] * a + 127) / 255);
     }
@@ -102,6 +104,8 @@ TextureImage MakeTextureImage(DecodedPng png)
                 std::copy_n(reinterpret_cast<const uint8_t*>(&packed), 2, &result.pixels[at]);
             }
         }
+    } else if (texels.width == result.width && texels.height == result.height) {
+        result.pixels = std::move(texels.rgba);  // already the texture's layout
     } else {
         result.pixels.assign(texelCount * 4, 0);
         for (uint32_t y = 0; y < texels.height; ++y)

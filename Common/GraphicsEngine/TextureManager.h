@@ -20,8 +20,10 @@ public:
 
     // A Preload in two steps, so the decoding overlaps other loading: the
     // workers start at once, Finish fills the cache in request order (a
-    // name cached meanwhile keeps that texture). Dropped unfinished, it
-    // stops its workers and caches nothing.
+    // name cached meanwhile keeps that texture). A FindTexture meanwhile of
+    // a name still to come uses the warm-up's decoding of it instead of
+    // decoding it a second time. Dropped unfinished, it stops its workers
+    // and caches nothing.
     class Warmup
     {
     public:
@@ -36,7 +38,9 @@ public:
         explicit Warmup(std::unique_ptr<State> state);
         std::unique_ptr<State> m_state;
     };
-    Warmup StartPreload(std::vector<std::string> names);
+    // The names in `ahead` (a model's or a font's images, say) are decoded
+    // first, for a FindTexture before Finish; they are cached only then.
+    Warmup StartPreload(std::vector<std::string> names, const std::vector<std::string>& ahead = {});
     // Forgets every texture; those still held elsewhere stay alive.
     void Release();
 
@@ -44,6 +48,7 @@ private:
     std::shared_ptr<CTexture> LoadInto(const std::string& name, std::shared_ptr<CTexture> texture);
 
     std::unordered_map<uint32_t, std::shared_ptr<CTexture>> m_textures;
+    Warmup::State* m_warmup = nullptr;  // the one under way, if any
 };
 
 extern CTextureManager g_textureManager;

@@ -1,5 +1,7 @@
 #include "Game/Classes/SkyfendMain.h"
 
+#include <malloc.h>
+
 #include "Game/Classes/SkyfendAppDelegate.h"
 #include "Platform/Shell.h"
 #include "Utility/AtomicFile.h"
@@ -8,6 +10,9 @@ int SkyfendMain(Platform::Clock& clock, const SkyfendInput& input, const std::st
 {
     // A file-size limit must fail a save, not kill the game halfway through it.
     AtomicFile::IgnoreFileSizeSignal();
+    // Large blocks (decoded images, sound data) go back to the system when
+    // freed, so the launch's passing buffers do not stay resident.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     Platform::Shell shell(clock);
     SkyfendAppDelegate app(shell, dataFolder);
     if (!app.applicationDidFinishLaunching()) {
@@ -15,5 +20,9 @@ int SkyfendMain(Platform::Clock& clock, const SkyfendInput& input, const std::st
         return 1;
     }
     app.glView()->layoutSubviews();
+    // From the first frame on, a frame's large blocks are reused, not mapped
+    // anew each frame (about what the allocator settles on by itself).
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
     return input(shell, app);
 }

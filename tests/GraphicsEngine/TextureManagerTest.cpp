@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -154,8 +155,11 @@ TEST_F(TextureManagerTest, StartedPreloadFillsTheCacheInOrderOnlyWhenFinished)
     CTextureManager::Warmup warmup =
         m_cache.StartPreload({"h.png", "a.png", "g.png", "b.png", "f.png", "c.png", "e.png", "missing.png", "d.png"});
     // Loading in between (a model's texture) goes first; the warm-up keeps it.
+    // A worker may have decoded it already: then its load uses that.
     std::shared_ptr<CTexture> meanwhile = m_cache.FindTexture("f.png");
-    EXPECT_EQ(PreparedTexture::s_loadOrder, std::vector<std::string>{"f.png"});
+    ASSERT_EQ(PreparedTexture::s_loadOrder.size(), 1u);
+    EXPECT_EQ(PreparedTexture::s_loadOrder[0].substr(0, 5), "f.png");
+    PreparedTexture::s_loadOrder[0] = "f.png";
     warmup.Finish();
     warmup.Finish();  // a second time does nothing
 
@@ -164,6 +168,102 @@ TEST_F(TextureManagerTest, StartedPreloadFillsTheCacheInOrderOnlyWhenFinished)
     EXPECT_EQ(PreparedTexture::s_loadOrder, expected);
     EXPECT_EQ(m_cache.FindTexture("f.png"), meanwhile);
     EXPECT_FALSE(m_cache.FindTexture("missing.png"));
+}
+
+// Counts the textures made and how often each name is decoded: prepared on a
+// worker, or loaded without being prepared.
+class DecodeCountingTexture : public CountingTexture
+{
+public:
+    static inline std::mutex s_mutex;
+    static inline int s_made = 0;
+    static inline std::map<std::string, int> s_decodes;
+    static inline std::vector<std::string> s_loadOrder;
+
+    DecodeCountingTexture()
+    {
+        std::lock_guard lock(s_mutex);
+        ++s_made;
+    }
+    void Prepare(const std::string& name) override
+    {
+        std::lock_guard lock(s_mutex);
+        m_prepared = name;
+        ++s_decodes[name];
+    }
+    bool Load(const std::string& name) override
+    {
+        std::lock_guard lock(s_mutex);
+        if (m_prepared != name)
+            ++s_decodes[name];
+        m_prepared.clear();
+        s_loadOrder.push_back(name);
+        return CountingTexture::Load(name);
+    }
+
+private:
+    std::string m_prepared;
+};
+
+TEST_F(TextureManagerTest, RequestDuringTheWarmupUsesItsDecodingOnce)
+{
+    g_factory.RegisterClass<CTexture, DecodeCountingTexture>("Texture");
+    DecodeCountingTexture::s_made = 0;
+    DecodeCountingTexture::s_decodes.clear();
+    DecodeCountingTexture::s_loadOrder.clear();
+    CountingTexture::s_present = {"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"};
+
+    CTextureManager::Warmup warmup =
+        m_cache.StartPreload({"a.png", "b.png", "missing.png", "c.png", "d.png", "e.png", "f.png"});
+    // A model's textures, one at the list's end, one missing: they are
+    // cached first, as without a warm-up.
+    std::shared_ptr<CTexture> early = m_cache.FindTexture("f.png");
+    EXPECT_FALSE(m_cache.FindTexture("missing.png"));
+    ASSERT_TRUE(early);
+    warmup.Finish();
+
+    const std::vector<std::string> expected = {"f.png", "missing.png", "a.png", "b.png", "missing.png",
+                                               "c.png", "d.png", "e.png"};
+    EXPECT_EQ(DecodeCountingTexture::s_loadOrder, expected);
+    EXPECT_EQ(m_cache.FindTexture("f.png"), early);
+    EXPECT_EQ(DecodeCountingTexture::s_made, 8) << "one per name, and one for the failed name's second try";
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"})
+        EXPECT_EQ(DecodeCountingTexture::s_decodes[name], 1) << name;
+    EXPECT_EQ(DecodeCountingTexture::s_decodes["missing.png"], 2) << "a failed name is tried again";
+    EXPECT_FALSE(m_cache.FindTexture("missing.png"));
+}
+
+// Names decoded ahead (a font's or a model's images) are cached only when
+// asked for before the warm-up finishes, in the order asked; one the list
+// also holds keeps its place in it otherwise.
+TEST_F(TextureManagerTest, NamesDecodedAheadAreCachedOnlyWhenAskedFor)
+{
+    g_factory.RegisterClass<CTexture, DecodeCountingTexture>("Texture");
+    DecodeCountingTexture::s_made = 0;
+    DecodeCountingTexture::s_decodes.clear();
+    DecodeCountingTexture::s_loadOrder.clear();
+    CountingTexture::s_present = {"a.png", "b.png", "c.png", "page.png", "skin.png", "unused.png"};
+
+    CTextureManager::Warmup warmup = m_cache.StartPreload(
+        {"a.png", "b.png", "c.png"}, {"page.png", "skin.png", "c.png", "unused.png", "gone.png", "a.png"});
+    std::shared_ptr<CTexture> page = m_cache.FindTexture("page.png");
+    std::shared_ptr<CTexture> skin = m_cache.FindTexture("skin.png");
+    EXPECT_FALSE(m_cache.FindTexture("gone.png"));
+    ASSERT_TRUE(page && skin);
+    warmup.Finish();
+
+    const std::vector<std::string> expected = {"page.png", "skin.png", "gone.png", "a.png", "b.png", "c.png"};
+    EXPECT_EQ(DecodeCountingTexture::s_loadOrder, expected);
+    EXPECT_EQ(m_cache.FindTexture("page.png"), page);
+    EXPECT_EQ(m_cache.FindTexture("skin.png"), skin);
+    for (const char* name : {"a.png", "b.png", "c.png", "page.png", "skin.png"})
+        EXPECT_EQ(DecodeCountingTexture::s_decodes[name], 1) << name;
+    EXPECT_EQ(DecodeCountingTexture::s_made, 7) << "one per name";
+
+    // Never asked for: not cached, so the next request loads it.
+    DecodeCountingTexture::s_loadOrder.clear();
+    ASSERT_TRUE(m_cache.FindTexture("unused.png"));
+    EXPECT_EQ(DecodeCountingTexture::s_loadOrder, std::vector<std::string>{"unused.png"});
 }
 
 TEST_F(TextureManagerTest, PreloadDroppedUnfinishedCachesNothing)

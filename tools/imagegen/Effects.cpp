@@ -11,6 +11,10 @@
 namespace art {
 namespace {
 
+// Explosions are soft, short-lived fire: 64-pixel cells keep their look on the
+// 320 x 480 screen, and the six sheets decode at launch.
+constexpr int kExplosionSheet = 256;
+
 using gfx::Color;
 using gfx::Hex;
 using gfx::Image;
@@ -200,7 +204,7 @@ const FireStyle kSparkleCore{606, 0.80f, 0.90f, 1.2f, 0.9f, 0.36f, 1.6f, 1.6f};
 
 Image Classic()
 {
-    return PaintSheet(512, [](int f, float u, float v) { return Fire(kClassic, f, u, v); });
+    return PaintSheet(kExplosionSheet, [](int f, float u, float v) { return Fire(kClassic, f, u, v); });
 }
 
 struct Spark
@@ -225,7 +229,7 @@ std::vector<Spark> MakeSparks(uint32_t seed, int count)
 Image Sparks()
 {
     static const std::vector<Spark> sparks = MakeSparks(2024, 56);
-    return PaintSheet(512, [](int f, float u, float v) {
+    return PaintSheet(kExplosionSheet, [](int f, float u, float v) {
         Color c = Fire(kSparkCore, f, u, v);
         if (f >= 15) {
             return c;
@@ -258,13 +262,13 @@ Image Sparks()
 // Flak: a hard orange burst that is gone almost at once.
 Image Flak()
 {
-    return PaintSheet(512, [](int f, float u, float v) { return Fire(kFlak, f, u, v); });
+    return PaintSheet(kExplosionSheet, [](int f, float u, float v) { return Fire(kFlak, f, u, v); });
 }
 
 // A white flash whose shock ring runs out to the cell edge.
 Image ShockFlash()
 {
-    return PaintSheet(512, [](int f, float u, float v) {
+    return PaintSheet(kExplosionSheet, [](int f, float u, float v) {
         Color c = Fire(kFlashCore, f, u, v);
         if (f >= 15) {
             return c;
@@ -284,7 +288,7 @@ Image ShockFlash()
 // Rolling flames: a slower, redder, more ragged fire.
 Image Rolling()
 {
-    return PaintSheet(512, [](int f, float u, float v) { return Fire(kRolling, f, u, v); });
+    return PaintSheet(kExplosionSheet, [](int f, float u, float v) { return Fire(kRolling, f, u, v); });
 }
 
 struct Glint
@@ -305,7 +309,7 @@ Image Sparkling()
         }
         return out;
     }();
-    return PaintSheet(512, [](int f, float u, float v) {
+    return PaintSheet(kExplosionSheet, [](int f, float u, float v) {
         Color c = Fire(kSparkleCore, f, u, v);
         if (f >= 15) {
             return c;

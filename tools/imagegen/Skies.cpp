@@ -1,10 +1,11 @@
-// Sky-dome images, 1024 x 1024, opaque.
+// Sky-dome images, 512 x 512 (as sharp as the 320 x 480 view of the soft sky
+// shows it, and the sky decodes at launch), opaque.
 //
 // Sky contract (the dome model's UVs use the same formulas): the image centre is
 // the zenith and the zenith angle grows linearly with the distance r from it,
-// theta = 120 deg * r / 512, so the circle r = 512 is elevation -30 deg. A world
-// direction (dx, dy, dz) sits at column 512 - 512 * rho * hx, row 512 + 512 * rho * hz,
-// rho = theta / 120 deg, (hx, hz) = normalised (dx, dz): image right is world -x
+// theta = 120 deg * r / R with R half the side, so the circle r = R is elevation
+// -30 deg. A world direction (dx, dy, dz) sits at texture coordinates
+// (0.5 - 0.5 * rho * hx, 0.5 + 0.5 * rho * hz), rho = theta / 120 deg, (hx, hz) = normalised (dx, dz): image right is world -x
 // and image down is +z, so the resting view (up vector (0, 0, -1)) sees it upright.
 // Outside the circle the image holds the colour of its rim; below the horizon lie
 // dark land and haze, so no clear colour ever shows.
@@ -21,7 +22,7 @@ using gfx::Color;
 using gfx::Hex;
 using gfx::Image;
 
-constexpr int kSize = 1024;
+constexpr int kSize = 512;
 constexpr float kPi = 3.14159265f;
 constexpr float kDeg = kPi / 180.0f;
 
