@@ -53,14 +53,15 @@ uint32_t HashOf(const MeshVertex& v, uint32_t colour)
 // stored bit (position, UV, normal and packed colour), numbering the
 // distinct ones in the order first seen. An open-addressed table kept at
 // most half full, each slot holding a hash and a distinct vertex's number;
-// it starts small, as most corners of a model share their vertex.
+// it starts small for corners, most of which share their vertex.
 class VertexWelder
 {
 public:
-    VertexWelder(const MeshVertex* corners, size_t count) : m_corners(corners)
+    // distinct: how many distinct vertices to make room for at once.
+    VertexWelder(const MeshVertex* corners, size_t count, size_t distinct) : m_corners(corners)
     {
         size_t size = 64;
-        while (size < count / 2)
+        while (size < 2 * distinct)
             size *= 2;
         m_slots.assign(size, 0);
         m_colours.resize(count);
@@ -129,7 +130,7 @@ void CMesh::CreateFromMeshVertexList(const MeshVertex* vertices, int count)
     auto indices = std::make_shared<std::vector<uint16_t>>(n);
     // Corners equal in every stored bit share one vertex, which GL then
     // transforms and lights once; each keeps its place in the index list.
-    VertexWelder welder(vertices, n);
+    VertexWelder welder(vertices, n, n / 4);
     for (size_t i = 0; i < n; ++i)
         (*indices)[i] = static_cast<uint16_t>(welder.Find(i));
     Fill(vertices, welder.FirstCorners(), [&](size_t v) { return welder.Colour(v); });
@@ -148,8 +149,9 @@ void CMesh::CreateFromIndexedVertexList(const MeshVertex* vertices, size_t verte
     for (size_t i = 0; i < n; ++i)
         if (corners[i] >= vertexCount)
             return;
-    // Listed vertices may still be equal in every bit: they share one too.
-    VertexWelder welder(vertices, vertexCount);
+    // Listed vertices may still be equal in every bit: they share one too,
+    // but most are distinct.
+    VertexWelder welder(vertices, vertexCount, vertexCount);
     std::vector<uint16_t> welded(vertexCount);
     for (size_t v = 0; v < vertexCount; ++v)
         welded[v] = static_cast<uint16_t>(welder.Find(v));
