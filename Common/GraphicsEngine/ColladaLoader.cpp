@@ -134,10 +134,10 @@ void CColladaMeshLoader::ProcessGeometry(const Collada::GeometryInstance& instan
         if (!primitive.valid)
             continue;  // rejected when read, or lines and strips
         const std::string where = "geometry " + geometry.id + " set " + std::to_string(i);
-        std::vector<MeshVertex> records;
+        std::vector<MeshPiece> built;
         std::string problem;
         bool flatNormals = false;
-        if (!BuildVertices(geometry.mesh, primitive, records, problem, flatNormals)) {
+        if (!BuildPieces(geometry.mesh, primitive, built, problem, flatNormals)) {
             Logging::ConsoleLog(3, "Model %s: %s %s; skipped\n", m_fileName.c_str(), where.c_str(), problem.c_str());
             continue;
         }
@@ -150,8 +150,7 @@ void CColladaMeshLoader::ProcessGeometry(const Collada::GeometryInstance& instan
             std::printf("Found texture name: %s\n", texture.c_str());
         // A set too large for one 16-bit mesh becomes several, each of whole
         // triangles: "<node> MESH<i>", then "<node> MESH<i>.1", ".2", ...
-        const size_t pieces = std::max<size_t>(1, (records.size() + kPieceVertices - 1) / kPieceVertices);
-        for (size_t piece = 0; piece < pieces; ++piece) {
+        for (size_t piece = 0; piece < built.size(); ++piece) {
             if (m_meshNodes >= kMaxMeshNodes) {
                 if (!m_exhausted) {
                     m_exhausted = true;
@@ -174,9 +173,12 @@ void CColladaMeshLoader::ProcessGeometry(const Collada::GeometryInstance& instan
             if (!texture.empty())
                 material->SetTexture(texture);
 
-            const size_t first = piece * kPieceVertices;
-            const size_t count = std::min(kPieceVertices, records.size() - std::min(first, records.size()));
-            mesh->CreateFromMeshVertexList(records.data() + first, static_cast<int>(count));
+            const MeshPiece& part = built[piece];
+            if (part.corners.empty())
+                mesh->CreateFromMeshVertexList(part.vertices.data(), static_cast<int>(part.vertices.size()));
+            else
+                mesh->CreateFromIndexedVertexList(part.vertices.data(), part.vertices.size(), part.corners.data(),
+                                                  static_cast<int>(part.corners.size()));
             mesh->m_material = material;
             node->AddNode(meshNode);
             ++m_meshNodes;

@@ -38,6 +38,18 @@ public:
     static bool BuildVertices(const Collada::Mesh& mesh, const Collada::Primitive& primitive,
                               std::vector<MeshVertex>& out, std::string& problem, bool& flatNormals);
 
+    // One mesh's share of a polygon set: distinct records, and per corner
+    // the one it uses. Without corners the records are the corners.
+    struct MeshPiece
+    {
+        std::vector<MeshVertex> vertices;
+        std::vector<uint32_t> corners;
+    };
+    // The same records as BuildVertices, cut into meshes of kPieceVertices
+    // corners; corners reading the same indices share a record.
+    static bool BuildPieces(const Collada::Mesh& mesh, const Collada::Primitive& primitive,
+                            std::vector<MeshPiece>& pieces, std::string& problem, bool& flatNormals);
+
 private:
     std::shared_ptr<CSceneNode> ProcessNode(const Collada::Node& node, const std::shared_ptr<CSceneNode>& parent);
     // A scene node with the document node's name and transforms.

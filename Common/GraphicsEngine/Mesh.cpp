@@ -28,6 +28,15 @@ uint32_t PackedColour(const MeshVertex& v)
     return (Channel(v.a) << 24) | (Channel(v.r) << 16) | (Channel(v.g) << 8) | Channel(v.b);
 }
 
+// Bit equality of the compared floats, as four words.
+bool SameFloats(const MeshVertex& a, const MeshVertex& b)
+{
+    uint64_t x[4], y[4];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) == 0;
+}
+
 // Four independent products, so the hash is not one long chain of them.
 uint32_t HashOf(const MeshVertex& v, uint32_t colour)
 {
@@ -44,14 +53,15 @@ uint32_t HashOf(const MeshVertex& v, uint32_t colour)
 // stored bit (position, UV, normal and packed colour), numbering the
 // distinct ones in the order first seen. An open-addressed table kept at
 // most half full, each slot holding a hash and a distinct vertex's number;
-// it starts small, as most corners of a model share their vertex.
+// it starts small for corners, most of which share their vertex.
 class VertexWelder
 {
 public:
-    VertexWelder(const MeshVertex* corners, size_t count) : m_corners(corners)
+    // distinct: how many distinct vertices to make room for at once.
+    VertexWelder(const MeshVertex* corners, size_t count, size_t distinct) : m_corners(corners)
     {
         size_t size = 64;
-        while (size < count / 2)
+        while (size < 2 * distinct)
             size *= 2;
         m_slots.assign(size, 0);
         m_colours.resize(count);
@@ -79,7 +89,7 @@ public:
                 continue;
             const uint32_t index = uint32_t(entry) - 1u;
             const uint32_t first = m_first[index];
-            if (m_colours[first] == colour && std::memcmp(&m_corners[first], &v, kCompared) == 0)
+            if (m_colours[first] == colour && SameFloats(m_corners[first], v))
                 return index;
         }
     }
@@ -113,23 +123,59 @@ private:
 
 void CMesh::CreateFromMeshVertexList(const MeshVertex* vertices, int count)
 {
+    Clear();
+    if (count < 0 || count > kMaxVertices || (count > 0 && !vertices))
+        return;
+    const size_t n = static_cast<size_t>(count);
+    auto indices = std::make_shared<std::vector<uint16_t>>(n);
+    // Corners equal in every stored bit share one vertex, which GL then
+    // transforms and lights once; each keeps its place in the index list.
+    VertexWelder welder(vertices, n, n / 4);
+    for (size_t i = 0; i < n; ++i)
+        (*indices)[i] = static_cast<uint16_t>(welder.Find(i));
+    Fill(vertices, welder.FirstCorners(), [&](size_t v) { return welder.Colour(v); });
+    m_numVertices = count;
+    m_indices = std::move(indices);
+}
+
+void CMesh::CreateFromIndexedVertexList(const MeshVertex* vertices, size_t vertexCount, const uint32_t* corners,
+                                        int count)
+{
+    Clear();
+    if (count < 0 || count > kMaxVertices || vertexCount > size_t(kMaxVertices) ||
+        (count > 0 && (!vertices || !corners)))
+        return;
+    const size_t n = static_cast<size_t>(count);
+    for (size_t i = 0; i < n; ++i)
+        if (corners[i] >= vertexCount)
+            return;
+    // Listed vertices may still be equal in every bit: they share one too,
+    // but most are distinct.
+    VertexWelder welder(vertices, vertexCount, vertexCount);
+    std::vector<uint16_t> welded(vertexCount);
+    for (size_t v = 0; v < vertexCount; ++v)
+        welded[v] = static_cast<uint16_t>(welder.Find(v));
+    auto indices = std::make_shared<std::vector<uint16_t>>(n);
+    for (size_t i = 0; i < n; ++i)
+        (*indices)[i] = welded[corners[i]];
+    Fill(vertices, welder.FirstCorners(), [&](size_t v) { return welder.Colour(v); });
+    m_numVertices = count;
+    m_indices = std::move(indices);
+}
+
+void CMesh::Clear()
+{
     m_vertices.reset();
     m_indices.reset();
     m_uvs.reset();
     m_normals.reset();
     m_colors.reset();
     m_numVertices = 0;
-    if (count < 0 || count > kMaxVertices || (count > 0 && !vertices))
-        return;
+}
 
-    const size_t n = static_cast<size_t>(count);
-    auto indices = std::make_shared<std::vector<uint16_t>>(n);
-    // Corners equal in every stored bit share one vertex, which GL then
-    // transforms and lights once; each keeps its place in the index list.
-    VertexWelder welder(vertices, n);
-    for (size_t i = 0; i < n; ++i)
-        (*indices)[i] = static_cast<uint16_t>(welder.Find(i));
-    const std::vector<uint32_t>& first = welder.FirstCorners();
+template <typename ColourOf>
+void CMesh::Fill(const MeshVertex* vertices, const std::vector<uint32_t>& first, ColourOf colourOf)
+{
     const size_t unique = first.size();
     auto positions = std::make_shared<std::vector<float>>(3 * unique);
     auto normals = std::make_shared<std::vector<float>>(3 * unique);
@@ -145,10 +191,8 @@ void CMesh::CreateFromMeshVertexList(const MeshVertex* vertices, int count)
         (*normals)[3 * i + 2] = v.nz;
         (*uvs)[2 * i] = v.u;
         (*uvs)[2 * i + 1] = v.v;
-        (*colours)[i] = welder.Colour(first[i]);
+        (*colours)[i] = colourOf(first[i]);
     }
-    m_numVertices = count;
-    m_indices = std::move(indices);
     m_vertices = std::move(positions);
     m_normals = std::move(normals);
     m_uvs = std::move(uvs);

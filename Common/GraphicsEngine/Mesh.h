@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +37,12 @@ public:
     // Replaces the arrays with count records. A count above kMaxVertices (or
     // below 0) leaves the mesh empty.
     void CreateFromMeshVertexList(const MeshVertex* vertices, int count);
+    // The same from a vertex list and count corners naming its entries. With
+    // the vertices in the order the corners first name them, the arrays are
+    // exactly those CreateFromMeshVertexList gives for the corners spelled
+    // out. A corner past the list leaves the mesh empty.
+    void CreateFromIndexedVertexList(const MeshVertex* vertices, size_t vertexCount, const uint32_t* corners,
+                                     int count);
     virtual void Draw(CViewport* viewport);
     // A new mesh sharing the arrays, with its own copy of the material, no
     // colour array and no name.
@@ -52,4 +59,10 @@ public:
     std::shared_ptr<const std::vector<float>> m_normals;
     std::shared_ptr<const std::vector<uint32_t>> m_colors;
     std::string m_name;
+
+private:
+    void Clear();
+    // The arrays of the distinct vertices, each given by its first entry.
+    template <typename ColourOf>
+    void Fill(const MeshVertex* vertices, const std::vector<uint32_t>& first, ColourOf colourOf);
 };

@@ -6,6 +6,8 @@
 //   std::string text = doc.Text();
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,6 +22,25 @@
 #include "support/TestSupport.h"
 
 namespace dae {
+
+// The five arrays and the corner count of two meshes, floats bit for bit
+// (-0 and 0 are different vertices).
+inline void ExpectSameMeshArrays(const CMesh& a, const CMesh& b)
+{
+    ASSERT_EQ(a.m_numVertices, b.m_numVertices);
+    ASSERT_TRUE(a.m_indices && b.m_indices && a.m_vertices && b.m_vertices && a.m_normals && b.m_normals &&
+                a.m_uvs && b.m_uvs && a.m_colors && b.m_colors);
+    EXPECT_EQ(*a.m_indices, *b.m_indices);
+    auto bits = [](const std::vector<float>& v) {
+        std::vector<uint32_t> out(v.size());
+        std::memcpy(out.data(), v.data(), v.size() * sizeof(float));
+        return out;
+    };
+    EXPECT_EQ(bits(*a.m_vertices), bits(*b.m_vertices));
+    EXPECT_EQ(bits(*a.m_normals), bits(*b.m_normals));
+    EXPECT_EQ(bits(*a.m_uvs), bits(*b.m_uvs));
+    EXPECT_EQ(*a.m_colors, *b.m_colors);
+}
 
 inline std::string Floats(const std::vector<float>& values)
 {

@@ -871,3 +871,93 @@ TEST(ColladaDocumentTest, NumbersReadTheSameHoweverTheTextIsSplit)
         EXPECT_EQ(records[2].x, 0.0f);
     }
 }
+
+// Meshes built from the welded pieces equal those built from every corner's
+// record, split at the same corners.
+TEST(ColladaPiecesTest, PiecesGiveTheMeshesOfTheRecords)
+{
+    const std::string positions = dae::Source("p", {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, -0.0f, 0, 0}, 3);
+    const std::string normals = dae::Source("n", {0, 0, 1, 0, 0, 1, 0, 1, 0}, 3);
+    const std::string uvs = dae::Source("t", {0, 0, 1, 0, 0, 1, 1, 1}, 2);
+    const std::string colours = dae::Source("c", {1, 0, 0, 1, 0, 1, 0, 0.5f}, 4);
+    const std::string vertex = dae::Input("VERTEX", "v", 0);
+    std::string many;
+    for (int i = 0; i < 30000; ++i)
+        many += std::to_string(i % 5) + " " + std::to_string(i % 3) + " " + std::to_string((i + 1) % 5) + " 1 " +
+                std::to_string((i + 2) % 5) + " " + std::to_string(i % 2) + " ";
+    struct Case
+    {
+        const char* name;
+        std::string sets;
+        size_t pieces;
+    } cases[] = {
+        // Index 3 repeats position 1 and index 4 is -0: distinct indices,
+        // equal or nearly equal records.
+        {"shared and separate indices", dae::Triangles("m", 4, vertex + dae::Input("NORMAL", "n", 1) +
+                                                                   dae::Input("TEXCOORD", "t", 2, 0),
+                                                         "0 0 0 1 0 1 2 1 2  3 0 1 1 0 1 2 1 2  4 0 0 0 0 0 2 2 3  "
+                                                         "0 0 0 1 0 1 2 1 2"),
+         1},
+        {"polylist with colours", "<polylist material=\"m\" count=\"3\">" + vertex + dae::Input("NORMAL", "n", 1) +
+                                      dae::Input("COLOR", "c", 1) + "<vcount>4 2 3</vcount><p>0 0 1 1 2 0 3 1  4 0 "
+                                      "1 1  2 1 3 0 0 0</p></polylist>",
+         1},
+        {"no normals", dae::Triangles("m", 2, vertex, "0 1 2 3 1 2"), 1},
+        {"split", dae::Triangles("m", 30000, vertex + dae::Input("NORMAL", "n", 1), many), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string body = positions + normals + uvs + colours +
+                                 dae::Vertices("v", dae::SharedInput("POSITION", "p")) + c.sets;
+        dae::Doc doc;
+        doc.geometries = dae::Geometry("G", body);
+        const std::string text = doc.Text();
+        Collada::Document document;
+        ASSERT_TRUE(document.ParseMemory(text.data(), text.size()));
+        const Collada::Mesh& mesh = document.geometries.at(0).mesh;
+        ASSERT_EQ(mesh.primitives.size(), 1u);
+        std::vector<MeshVertex> records;
+        std::vector<CColladaMeshLoader::MeshPiece> pieces;
+        std::string problem;
+        bool flat = false, piecesFlat = false;
+        ASSERT_TRUE(CColladaMeshLoader::BuildVertices(mesh, mesh.primitives[0], records, problem, flat)) << problem;
+        ASSERT_TRUE(CColladaMeshLoader::BuildPieces(mesh, mesh.primitives[0], pieces, problem, piecesFlat))
+            << problem;
+        EXPECT_EQ(piecesFlat, flat);
+        ASSERT_EQ(pieces.size(), c.pieces);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const size_t first = i * CColladaMeshLoader::kPieceVertices;
+            const size_t count = std::min(CColladaMeshLoader::kPieceVertices, records.size() - first);
+            CMesh expected, built;
+            expected.CreateFromMeshVertexList(records.data() + first, static_cast<int>(count));
+            if (pieces[i].corners.empty())
+                built.CreateFromMeshVertexList(pieces[i].vertices.data(), static_cast<int>(pieces[i].vertices.size()));
+            else
+                built.CreateFromIndexedVertexList(pieces[i].vertices.data(), pieces[i].vertices.size(),
+                                                  pieces[i].corners.data(), static_cast<int>(pieces[i].corners.size()));
+            dae::ExpectSameMeshArrays(built, expected);
+        }
+    }
+}
+
+TEST(ColladaPiecesTest, AnIndexPastItsSourceRefusesTheWholeSet)
+{
+    dae::Doc doc;
+    // Checked again when building, as hand-made data may not have been read.
+    doc.geometries = dae::TriangleGeometry("G");
+    const std::string text = doc.Text();
+    Collada::Document document;
+    ASSERT_TRUE(document.ParseMemory(text.data(), text.size()));
+    Collada::Mesh mesh = document.geometries.at(0).mesh;
+    Collada::Primitive& set = mesh.primitives.at(0);
+    for (size_t column : {size_t(0), set.indices.size() - 1}) {
+        Collada::Primitive damaged = set;
+        damaged.indices[column] = 99;
+        std::vector<CColladaMeshLoader::MeshPiece> pieces(1);
+        std::string problem;
+        bool flat = false;
+        EXPECT_FALSE(CColladaMeshLoader::BuildPieces(mesh, damaged, pieces, problem, flat));
+        EXPECT_TRUE(pieces.empty());
+        EXPECT_EQ(problem, "has an index past the end of a source");
+    }
+}

@@ -296,3 +296,44 @@ TEST(MeshTest, RegisteredUnderItsNameByTheEngine)
 }
 
 }  // namespace
+
+TEST(MeshTest, IndexedListGivesTheArraysOfItsCornersSpelledOut)
+{
+    MeshVertex flipped = Corner(0);
+    flipped.x = -0.0f;
+    MeshVertex sameColour = Corner(10);
+    sameColour.g = 1.5f;  // packs to the same byte as 1.0
+    // Entries 2 and 4 repeat earlier ones in every stored bit.
+    const std::vector<MeshVertex> vertices = {Corner(0), Corner(10), Corner(0), flipped, sameColour, Corner(20)};
+    // Listed in the order the corners first name them.
+    const std::vector<uint32_t> corners = {0, 1, 2, 3, 1, 4, 4, 5, 0, 5, 3, 2};
+    std::vector<MeshVertex> spelled;
+    for (uint32_t c : corners)
+        spelled.push_back(vertices[c]);
+    CMesh expected, indexed;
+    expected.CreateFromMeshVertexList(spelled.data(), static_cast<int>(spelled.size()));
+    indexed.CreateFromIndexedVertexList(vertices.data(), vertices.size(), corners.data(),
+                                        static_cast<int>(corners.size()));
+    dae::ExpectSameMeshArrays(indexed, expected);
+    EXPECT_EQ(indexed.m_colors->size(), 4u);
+}
+
+TEST(MeshTest, IndexedListWithABadCornerOrCountLeavesTheMeshEmpty)
+{
+    const MeshVertex vertices[] = {Corner(0), Corner(10), Corner(20)};
+    const uint32_t past[] = {0, 1, 3};
+    std::vector<uint32_t> many(CMesh::kMaxVertices + 1, 0);
+    struct Case
+    {
+        const uint32_t* corners;
+        int count;
+    } cases[] = {{past, 3}, {many.data(), static_cast<int>(many.size())}, {past, -1}};
+    for (const Case& c : cases) {
+        CMesh mesh;
+        mesh.CreateFromMeshVertexList(vertices, 3);
+        mesh.CreateFromIndexedVertexList(vertices, 3, c.corners, c.count);
+        EXPECT_EQ(mesh.m_numVertices, 0);
+        EXPECT_FALSE(mesh.m_indices);
+        EXPECT_FALSE(mesh.m_vertices);
+    }
+}
