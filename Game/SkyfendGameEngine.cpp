@@ -88,6 +88,8 @@ bool CSkyfendGameEngine::Init()
     fontAndModelImages.insert(fontAndModelImages.end(), std::begin(kPreloadModelImages), std::end(kPreloadModelImages));
     CTextureManager::Warmup textures = g_textureManager.StartPreload(
         {std::begin(kPreloadTextures), std::end(kPreloadTextures)}, fontAndModelImages);
+    // The models' documents are read meanwhile too, and built at their turn.
+    CMeshManager::Warmup models = g_meshManager.StartPreload({std::begin(kPreloadModels), std::end(kPreloadModels)});
 
     bool result = CGameEngine::Init();
 

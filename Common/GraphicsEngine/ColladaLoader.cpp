@@ -10,17 +10,31 @@
 #include "Utility/Logging.h"
 #include "Utility/Paths.h"
 
+CColladaMeshLoader::Reading CColladaMeshLoader::Read(const std::string& file, const std::string& path)
+{
+    Reading reading;
+    if (path.empty())
+        return reading;
+    Logging::Capture capture(reading.lines);
+    reading.parsed = reading.document.ParseFile(path, file);
+    return reading;
+}
+
 std::shared_ptr<CSceneNode> CColladaMeshLoader::Load(const std::string& file)
 {
-    Collada::Document document;
-    Logging::ConsoleLog(1, "Loading model: %s\n", (g_dataPath + "/" + file).c_str());
     // DataFile refuses names that would leave the resource folder.
-    const std::string path = DataFile(file);
-    if (path.empty() || !document.ParseFile(path, file)) {
+    return Load(file, Read(file, DataFile(file)));
+}
+
+std::shared_ptr<CSceneNode> CColladaMeshLoader::Load(const std::string& file, const Reading& reading)
+{
+    Logging::ConsoleLog(1, "Loading model: %s\n", (g_dataPath + "/" + file).c_str());
+    Logging::Replay(reading.lines);
+    if (!reading.parsed) {
         Logging::ConsoleLog(3, "Error in load model: %s\n", file.c_str());
         return nullptr;
     }
-    return Build(document, file);
+    return Build(reading.document, file);
 }
 
 std::shared_ptr<CSceneNode> CColladaMeshLoader::Build(const Collada::Document& document, const std::string& file)

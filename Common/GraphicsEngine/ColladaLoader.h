@@ -7,6 +7,7 @@
 
 #include "GraphicsEngine/ColladaDocument.h"
 #include "GraphicsEngine/Mesh.h"
+#include "Utility/Logging.h"
 
 class CSceneNode;
 
@@ -25,8 +26,22 @@ public:
     // of a 16-bit indexed mesh.
     static constexpr size_t kPieceVertices = size_t(CMesh::kMaxVertices) / 3 * 3;
 
+    // A model's document read from its path, with the console lines the
+    // reading wrote kept for Load; safe on any thread. An empty path (a name
+    // leaving the resource folder) reads nothing.
+    struct Reading
+    {
+        Collada::Document document;
+        bool parsed = false;
+        std::vector<Logging::Line> lines;
+    };
+    static Reading Read(const std::string& file, const std::string& path);
+
     // The root of the tree, or empty when nothing could be loaded.
     std::shared_ptr<CSceneNode> Load(const std::string& file);
+    // The same from a reading done before; the console shows what Load(file)
+    // shows, in the same order.
+    std::shared_ptr<CSceneNode> Load(const std::string& file, const Reading& reading);
     // The same from a document already read; file names it in the log.
     std::shared_ptr<CSceneNode> Build(const Collada::Document& document, const std::string& file);
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class CSceneNode;
 
@@ -18,8 +19,31 @@ public:
     // Forgets every model; only for the shutdown.
     void Clear();
 
+    // Models about to be asked for, their documents read on worker threads
+    // meanwhile. A FindMesh of one of them waits for its reading and builds
+    // the tree from it on the calling thread: the console, the texture cache
+    // and this cache see what a plain FindMesh gives, in the same order.
+    // Dropped, it waits for the readings under way and forgets the rest.
+    class Warmup
+    {
+    public:
+        Warmup(Warmup&&) noexcept;
+        Warmup& operator=(Warmup&&) noexcept;
+        ~Warmup();
+
+    private:
+        friend class CMeshManager;
+        struct State;
+        explicit Warmup(std::unique_ptr<State> state);
+        std::unique_ptr<State> m_state;
+    };
+    Warmup StartPreload(const std::vector<std::string>& files);
+
 private:
+    std::shared_ptr<CSceneNode> LoadModel(const std::string& file);
+
     std::unordered_map<uint32_t, std::shared_ptr<CSceneNode>> m_meshes;
+    Warmup::State* m_warmup = nullptr;  // the one under way, if any
 };
 
 extern CMeshManager g_meshManager;

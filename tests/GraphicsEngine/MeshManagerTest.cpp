@@ -2,10 +2,13 @@
 // their own materials, failures retried.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ColladaBuilder.h"
 #include "GraphicsEngine/Material.h"
 #include "GraphicsEngine/MeshManager.h"
 #include "GraphicsEngine/Texture.h"
+#include "GraphicsEngine/TextureManager.h"
 #include "support/RecordingViewport.h"
 
 namespace {
@@ -144,6 +147,100 @@ TEST_F(MeshManagerTest, ReleasedCopiesLeaveTheCachedModelDrawable)
     EXPECT_EQ(viewport.Find("ApplyVertexBuffer")->ptrs[0], vertices);
     EXPECT_EQ(viewport.Find("DrawTriangles")->args[0], 3.0);
     EXPECT_EQ((*node->m_mesh->m_vertices)[3], 1.0f);
+}
+
+// The tree as text: node names in order, each mesh's corners and image.
+std::string Shape(const std::shared_ptr<CSceneNode>& tree)
+{
+    if (!tree)
+        return "none";
+    std::string text;
+    std::function<void(const CSceneNode&, int)> walk = [&](const CSceneNode& node, int depth) {
+        text += std::string(size_t(depth), ' ') + node.m_name;
+        if (auto* mesh = dynamic_cast<const CMeshNode*>(&node); mesh && mesh->m_mesh) {
+            text += " corners " + std::to_string(mesh->m_mesh->m_numVertices);
+            for (float value : *mesh->m_mesh->m_vertices)
+                text += " " + std::to_string(value);
+            if (mesh->m_mesh->m_material && mesh->m_mesh->m_material->m_texture)
+                text += " image " + mesh->m_mesh->m_material->m_texture->GetName();
+        }
+        text += "\n";
+        for (const auto& child : node.m_children)
+            walk(*child, depth + 1);
+    };
+    walk(*tree, 0);
+    return text;
+}
+
+// Models read ahead: a good one, a second with its own image, a damaged one
+// and a missing one; asked for in another order, with one not read ahead.
+class MeshWarmupTest : public MeshManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        MeshManagerTest::SetUp();
+        dae::Doc other;
+        other.images = dae::Image("img", "wing.png");
+        other.effects = dae::SamplerEffect("Fx", "img");
+        other.nodes = dae::Node("Wing", "<translate>1 2 3</translate>" + dae::Instance("Tri"));
+        ASSERT_TRUE(test::WriteFile(m_data.File("wing.dae"), other.Text()));
+        ASSERT_TRUE(test::WriteFile(m_data.File("plain.dae"), other.Text()));
+        ASSERT_TRUE(test::WriteFile(m_data.File("damaged.dae"), "<COLLADA><library_geometries>"));
+    }
+
+    // What the requests give: the console, the trees, the images asked for.
+    std::string Run(const std::vector<std::string>& requests)
+    {
+        g_meshManager.Clear();
+        g_textureManager.Release();
+        const size_t imagesBefore = m_textures.Requests().size();
+        m_log.clear();
+        std::string result;
+        for (const std::string& file : requests)
+            result += file + ":\n" + Shape(Find(file));
+        for (size_t i = imagesBefore; i < m_textures.Requests().size(); ++i)
+            result += "image " + m_textures.Requests()[i] + "\n";
+        return m_log + result;
+    }
+
+    const std::vector<std::string> m_readAhead{"damaged.dae", "gun.dae", "missing.dae", "wing.dae"};
+    const std::vector<std::string> m_requests{"wing.dae", "plain.dae", "missing.dae", "gun.dae", "damaged.dae",
+                                              "gun.dae"};
+};
+
+TEST_F(MeshWarmupTest, ReadingAheadChangesNothingObservable)
+{
+    const std::string plain = Run(m_requests);
+    ASSERT_NE(plain.find("Error in load model: damaged.dae"), std::string::npos) << plain;
+    ASSERT_NE(plain.find("Error in load model: missing.dae"), std::string::npos) << plain;
+    ASSERT_NE(plain.find("image wing.png\nimage hull.png\n"), std::string::npos) << plain;
+    for (int round = 0; round < 3; ++round) {
+        std::string ahead;
+        {
+            CMeshManager::Warmup warmup = g_meshManager.StartPreload(m_readAhead);
+            ahead = Run(m_requests);
+        }
+        EXPECT_EQ(ahead, plain);
+    }
+}
+
+TEST_F(MeshWarmupTest, FailedModelsAreStillRetried)
+{
+    CMeshManager::Warmup warmup = g_meshManager.StartPreload(m_readAhead);
+    EXPECT_FALSE(Find("damaged.dae"));
+    ASSERT_TRUE(test::WriteFile(m_data.File("damaged.dae"), test::ReadFile(m_data.File("gun.dae"))));
+    EXPECT_TRUE(Find("damaged.dae"));
+    EXPECT_EQ(Occurrences(m_log, "Loading model: "), 2u);
+    EXPECT_EQ(Occurrences(m_log, "Error in load model: damaged.dae\n"), 1u);
+}
+
+TEST_F(MeshWarmupTest, DroppedUnusedTheModelsLoadAsUsual)
+{
+    { CMeshManager::Warmup warmup = g_meshManager.StartPreload(m_readAhead); }
+    ASSERT_TRUE(test::WriteFile(m_data.File("gun.dae"), test::ReadFile(m_data.File("wing.dae"))));
+    EXPECT_TRUE(Find("gun.dae")->FindNode("Wing"));
+    EXPECT_EQ(Occurrences(m_log, "Loading model: "), 1u);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Utility/Logging.h"
 #include "support/TestSupport.h"
@@ -86,4 +88,26 @@ TEST(LogCapture, RestoresThePreviousLogFile)
         EXPECT_EQ(outer.Text(), "");
     }
     EXPECT_EQ(Logging::fp, before);
+}
+
+TEST(ConsoleLog, CapturedLinesWaitForTheirReplay)
+{
+    test::ScopedGlobal<uint8_t> filter(Logging::filter, 2);
+    test::LogCapture capture;
+    std::vector<Logging::Line> lines;
+    {
+        Logging::Capture keep(lines);
+        EXPECT_EQ(Logging::ConsoleLog(3, "first %d\n", 1), 8);
+        Logging::ConsoleLog(1, "below the filter\n");
+        // Another thread's lines are not this capture's.
+        std::thread([] { Logging::ConsoleLog(3, "elsewhere\n"); }).join();
+        Logging::ConsoleLog(2, "%s", std::string(600, 'x').c_str());
+    }
+    EXPECT_EQ(capture.Text(), "elsewhere\n");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].text.size(), 511u);
+
+    Logging::ConsoleLog(3, "after\n");
+    Logging::Replay(lines);
+    EXPECT_EQ(capture.Text(), "elsewhere\nafter\nfirst 1\n" + std::string(511, 'x'));
 }
