@@ -92,11 +92,6 @@ bool ParseFloats(std::string_view text, std::vector<float>& out, size_t limit, s
     return ParseList(text, out, limit, expected, ToFloat);
 }
 
-bool ParseUInts(std::string_view text, std::vector<uint32_t>& out, size_t limit, size_t expected)
-{
-    return ParseList(text, out, limit, expected, ToUInt);
-}
-
 bool ParseUInt(std::string_view text, uint32_t& out) { return ToUInt(Trim(text), out); }
 
 Reader::Reader(const Tree& tree, std::string label, Document& out)

@@ -26,7 +26,6 @@ std::string_view Trim(std::string_view text);
 // number, or when out would hold more than limit values. The space for
 // expected values (capped by what the text can hold) is reserved first.
 bool ParseFloats(std::string_view text, std::vector<float>& out, size_t limit, size_t expected = 0);
-bool ParseUInts(std::string_view text, std::vector<uint32_t>& out, size_t limit, size_t expected = 0);
 bool ParseUInt(std::string_view text, uint32_t& out);
 
 // One pass over a parsed tree filling a Document.
