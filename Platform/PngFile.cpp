@@ -4,20 +4,24 @@
 
 #include <csetjmp>
 #include <string>
+#include <string_view>
 
 #include "Utility/AtomicFile.h"
 
 namespace Platform {
 namespace {
+// Each piece goes straight to the file: a frame's PNG is never held whole.
 void Append(png_structp png, png_bytep data, size_t length)
 {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+    const auto& write = *static_cast<const AtomicFile::Writer*>(png_get_io_ptr(png));
+    if (!write(std::string_view(reinterpret_cast<const char*>(data), length)))
+        png_error(png, "the file could not be written");
 }
 
 void Flush(png_structp) {}
 
 // Everything libpng touches lives outside the function that may longjmp.
-bool Encode(int width, int height, const std::vector<png_bytep>& rows, std::string& bytes)
+bool Encode(int width, int height, const std::vector<png_bytep>& rows, const AtomicFile::Writer& write)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
@@ -31,7 +35,7 @@ bool Encode(int width, int height, const std::vector<png_bytep>& rows, std::stri
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_set_write_fn(png, &bytes, Append, Flush);
+    png_set_write_fn(png, const_cast<AtomicFile::Writer*>(&write), Append, Flush);
     // The game waits while a frame is written: quick compression over a small file.
     png_set_compression_level(png, 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
@@ -53,10 +57,10 @@ bool WritePngRgba(const std::string& path, int width, int height, const std::vec
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (size_t row = 0; row < rows.size(); ++row)
         rows[row] = const_cast<png_bytep>(rgba.data() + row * static_cast<size_t>(width) * 4);
-    std::string bytes;
-    if (!Encode(width, height, rows, bytes))
-        return false;
     // Whatever stood at the path stays as it was unless the whole image lands.
-    return AtomicFile::Replace(path, bytes) == AtomicFile::Result::kWritten;
+    int error = 0;
+    return AtomicFile::ReplaceWith(
+               path, [&](const AtomicFile::Writer& write) { return Encode(width, height, rows, write); }, error) ==
+           AtomicFile::Result::kWritten;
 }
 }  // namespace Platform

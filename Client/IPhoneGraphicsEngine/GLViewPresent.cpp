@@ -1,6 +1,8 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
+#include <algorithm>
+
 #include "IPhoneGraphicsEngine/GLStateTracker.h"
 #include "IPhoneGraphicsEngine/GLView.h"
 #include "IPhoneGraphicsEngine/OffscreenTarget.h"
@@ -87,23 +89,18 @@ bool GLView::readFrame(std::vector<uint8_t>& rgba)
 
     const size_t w = static_cast<size_t>(m_framebuffer->Width());
     const size_t h = static_cast<size_t>(m_framebuffer->Height());
-    std::vector<uint8_t> bottomUp(w * h * 4);
-    glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE,
-                 bottomUp.data());
+    // Read and turned the right way up in the one buffer: a frame is large.
+    rgba.resize(w * h * 4);
+    glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     m_gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, static_cast<GLuint>(previous));
 
-    rgba.resize(bottomUp.size());
     const size_t rowBytes = w * 4;
-    for (size_t row = 0; row < h; ++row) {
-        const uint8_t* from = bottomUp.data() + (h - 1 - row) * rowBytes;
-        uint8_t* to = rgba.data() + row * rowBytes;
-        for (size_t i = 0; i < rowBytes; i += 4) {
-            to[i] = from[i];
-            to[i + 1] = from[i + 1];
-            to[i + 2] = from[i + 2];
-            to[i + 3] = 255;
-        }
+    for (size_t top = 0; top < h / 2; ++top) {
+        uint8_t* upper = rgba.data() + top * rowBytes;
+        std::swap_ranges(upper, upper + rowBytes, rgba.data() + (h - 1 - top) * rowBytes);
     }
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
     return true;
 }

@@ -59,6 +59,9 @@ std::unique_ptr<Texture2D> Texture2D::InitWithImage(std::optional<TextureImage> 
             std::fprintf(stderr, "Texture %s: %s\n", name.c_str(), reason.c_str());
         return nullptr;
     }
+    if (image->greyAlpha)
+        return Upload(image->pixels, image->format, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 2, image->width,
+                      image->height, image->contentSize);
     return InitWithData(image->pixels, image->format, image->width, image->height, image->contentSize);
 }
 
@@ -66,7 +69,14 @@ std::unique_ptr<Texture2D> Texture2D::InitWithData(const std::vector<uint8_t>& d
                                                    uint32_t width, uint32_t height, TextureSize contentSize)
 {
     const UploadFormat upload = UploadFormatOf(format);
-    if (width == 0 || height == 0 || data.size() / upload.bytesPerTexel / width < height)
+    return Upload(data, format, upload.format, upload.type, upload.bytesPerTexel, width, height, contentSize);
+}
+
+std::unique_ptr<Texture2D> Texture2D::Upload(const std::vector<uint8_t>& data, Texture2DPixelFormat format,
+                                             GLenum layout, GLenum type, size_t bytesPerTexel, uint32_t width,
+                                             uint32_t height, TextureSize contentSize)
+{
+    if (width == 0 || height == 0 || data.size() / bytesPerTexel / width < height)
         return nullptr;
 
     std::unique_ptr<Texture2D> texture(new Texture2D);
@@ -77,8 +87,8 @@ std::unique_ptr<Texture2D> Texture2D::InitWithData(const std::vector<uint8_t>& d
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     // Rows of narrow 565 and alpha textures are not 4-byte aligned.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(upload.format), static_cast<GLsizei>(width),
-                 static_cast<GLsizei>(height), 0, upload.format, upload.type, data.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(layout), static_cast<GLsizei>(width),
+                 static_cast<GLsizei>(height), 0, layout, type, data.data());
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
 
     texture->_size = contentSize;

@@ -52,6 +52,11 @@ public:
 
 private:
     Texture2D() = default;
+    // Uploads texels laid out as `layout`/`type` (`bytesPerTexel` each) for
+    // a texture that reports `format`.
+    static std::unique_ptr<Texture2D> Upload(const std::vector<uint8_t>& data, Texture2DPixelFormat format,
+                                             GLenum layout, GLenum type, size_t bytesPerTexel, uint32_t width,
+                                             uint32_t height, TextureSize contentSize);
 
     GLuint _name = 0;
     TextureSize _size;

@@ -46,6 +46,14 @@ Texels Halve(const Texels& in, bool alongX, bool alongY)
     }
     return out;
 }
+
+bool AllGrey(const std::vector<uint8_t>& rgba)
+{
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        if (rgba[i] != rgba[i + 1] || rgba[i] != rgba[i + 2])
+            return false;
+    return true;
+}
 }  // namespace
 
 uint32_t PaddedSide(uint32_t side)
@@ -102,6 +110,18 @@ TextureImage MakeTextureImage(DecodedPng png)
                 size_t at = (size_t(y) * result.width + x) * 2;
                 // Native byte order, as GL_UNSIGNED_SHORT_5_6_5 reads it.
                 std::copy_n(reinterpret_cast<const uint8_t*>(&packed), 2, &result.pixels[at]);
+            }
+        }
+    } else if (AllGrey(texels.rgba)) {
+        // Font pages: white glyphs whose colour is their coverage.
+        result.greyAlpha = true;
+        result.pixels.assign(texelCount * 2, 0);
+        for (uint32_t y = 0; y < texels.height; ++y) {
+            const uint8_t* from = &texels.rgba[size_t(y) * texels.width * 4];
+            uint8_t* to = &result.pixels[size_t(y) * result.width * 2];
+            for (uint32_t x = 0; x < texels.width; ++x, from += 4, to += 2) {
+                to[0] = from[0];
+                to[1] = from[3];
             }
         }
     } else if (texels.width == result.width && texels.height == result.height) {

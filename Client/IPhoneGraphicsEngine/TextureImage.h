@@ -16,6 +16,9 @@ struct TextureImage
     uint32_t width = 0;   // padded, a power of two
     uint32_t height = 0;  // padded, a power of two
     TextureSize contentSize;
+    // An RGBA8888 image whose texels are all grey (red = green = blue), kept
+    // as (grey, alpha) byte pairs: GL draws it alike from half the memory.
+    bool greyAlpha = false;
     std::vector<uint8_t> pixels;
 };
 

@@ -112,7 +112,7 @@ int CreateTemporary(const std::string& prefix, std::string& path)
     return -1;
 }
 
-bool WriteAll(int fd, std::string_view bytes, int& error)
+bool WriteBytes(int fd, std::string_view bytes, int& error)
 {
     const char* p = bytes.data();
     size_t left = bytes.size();
@@ -126,10 +126,6 @@ bool WriteAll(int fd, std::string_view bytes, int& error)
         }
         p += wrote;
         left -= static_cast<size_t>(wrote);
-    }
-    if (fsync(fd) != 0) {
-        error = errno;
-        return false;
     }
     return true;
 }
@@ -159,6 +155,11 @@ Result Replace(const std::string& target, std::string_view bytes)
 
 Result Replace(const std::string& target, std::string_view bytes, int& error)
 {
+    return ReplaceWith(target, [bytes](const Writer& append) { return append(bytes); }, error);
+}
+
+Result ReplaceWith(const std::string& target, const std::function<bool(const Writer&)>& produce, int& error)
+{
     error = 0;
     const Split parts = SplitPath(target);
     RemoveStaleTemporaries(parts);
@@ -169,10 +170,26 @@ Result Replace(const std::string& target, std::string_view bytes, int& error)
         error = errno;
         return Result::kOpenFailed;
     }
-    // The bytes are on the disk once WriteAll has synced them. The file stays
-    // open, and so locked, through the rename: another save's sweep must not
-    // take it in between.
-    bool written = WriteAll(fd, bytes, error);
+    // The bytes are on the disk once they are synced. The file stays open,
+    // and so locked, through the rename: another save's sweep must not take
+    // it in between.
+    bool failedWrite = false;
+    const Writer append = [&](std::string_view bytes) {
+        failedWrite = failedWrite || !WriteBytes(fd, bytes, error);
+        return !failedWrite;
+    };
+    bool written = false;
+    try {
+        written = produce(append) && !failedWrite;
+    } catch (...) {
+        unlink(temp.c_str());
+        close(fd);
+        throw;
+    }
+    if (written && fsync(fd) != 0) {
+        error = errno;
+        written = false;
+    }
     if (written && std::rename(temp.c_str(), target.c_str()) != 0) {
         error = errno;
         written = false;

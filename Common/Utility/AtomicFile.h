@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,13 @@ Result Replace(const std::string& target, std::string_view bytes);
 // The same; on failure `error` holds the system's error number of the step
 // that failed (EFBIG for a file-size limit, ENOSPC for a full disk, ...).
 Result Replace(const std::string& target, std::string_view bytes, int& error);
+
+// The same for bytes made piece by piece, so a large file is never held
+// whole: `produce` hands each piece to the writer it is given, which returns
+// false once a write failed. When `produce` returns false (or a write
+// failed) the target is untouched and the result is kWriteFailed.
+using Writer = std::function<bool(std::string_view)>;
+Result ReplaceWith(const std::string& target, const std::function<bool(const Writer&)>& produce, int& error);
 
 // "<target>.tmp": every temporary of the target begins with it. A save holds
 // an exclusive lock on its temporary; one with this prefix that no save holds

@@ -13,12 +13,18 @@ int SkyfendMain(Platform::Clock& clock, const SkyfendInput& input, const std::st
     // Large blocks (decoded images, sound data) go back to the system when
     // freed, so the launch's passing buffers do not stay resident.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // One arena for every thread: the launch's decode workers would each
+    // keep an arena of freed blocks resident, and the threads allocate
+    // little once the game runs.
+    mallopt(M_ARENA_MAX, 1);
     Platform::Shell shell(clock);
     SkyfendAppDelegate app(shell, dataFolder);
     if (!app.applicationDidFinishLaunching()) {
         app.ShutDown();
         return 1;
     }
+    // What the launch freed goes back before the first frame adds its own.
+    malloc_trim(0);
     app.glView()->layoutSubviews();
     // From the first frame on, a frame's large blocks are reused, not mapped
     // anew each frame (about what the allocator settles on by itself).

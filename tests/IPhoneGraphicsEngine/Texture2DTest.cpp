@@ -89,6 +89,47 @@ TEST_F(Texture2DTest, TexelIsShownNotWhite)
     EXPECT_EQ(filter, GL_LINEAR);
 }
 
+TEST_F(Texture2DTest, GreyImageDrawsAsItsFourChannelUpload)
+{
+    // Coverage steps of a glyph, and grey levels, in a 16 x 8 image.
+    Image glyph(16, 8, 0xFFFFFF00);
+    for (int x = 0; x < 16; ++x) {
+        glyph.Set(x, 2, 0xFFFFFF00 | uint32_t(x * 17));
+        glyph.Set(x, 5, uint32_t(x * 16) * 0x01010100u | 0xFFu);
+    }
+    ASSERT_TRUE(m_data.WritePng("glyph.png", glyph, PngLayout::Rgba));
+    std::optional<TextureImage> image = DecodeTextureImage("glyph.png");
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(image->greyAlpha);
+    std::vector<uint8_t> rgba;
+    for (size_t i = 0; i < image->pixels.size(); i += 2)
+        rgba.insert(rgba.end(), {image->pixels[i], image->pixels[i], image->pixels[i], image->pixels[i + 1]});
+
+    auto grey = std::make_shared<IPhoneTexture>();
+    grey->SetTexture(Texture2D::InitWithImage(image));
+    ASSERT_TRUE(grey->GetTextureID());
+    auto fourChannel = std::make_shared<IPhoneTexture>();
+    fourChannel->SetTexture(
+        Texture2D::InitWithData(rgba, kTexture2DPixelFormat_RGBA8888, image->width, image->height, image->contentSize));
+
+    // Magnified, tinted and faded over a coloured ground, in both blend modes.
+    test::Setup2D(0xFF3060C0);
+    const CRectangle screen(0, 0, 320, 480);
+    for (CViewport::kBlendMode blend : {CViewport::kBlendOne, CViewport::kBlendAlpha}) {
+        const float top = blend == CViewport::kBlendOne ? 0.0f : 200.0f;
+        m_viewport.DrawSprite(CRectangle(0, top, 150, 75), screen, grey, 0.7f, 0.0f, blend, 0xFFFFA040);
+        m_viewport.DrawSprite(CRectangle(160, top, 150, 75), screen, fourChannel, 0.7f, 0.0f, blend, 0xFFFFA040);
+        const std::vector<test::Rgba> left = test::ReadRect(0, int(top), 150, 75);
+        const std::vector<test::Rgba> right = test::ReadRect(160, int(top), 150, 75);
+        size_t differing = 0;
+        for (size_t i = 0; i < left.size(); ++i)
+            differing += left[i].r != right[i].r || left[i].g != right[i].g || left[i].b != right[i].b;
+        EXPECT_EQ(differing, 0u) << "blend " << blend;
+        EXPECT_NE(left[150 * 51 + 75].r, 0x30) << "the image is drawn";
+    }
+    EXPECT_EQ(test::DrainGLErrors(), unsigned(GL_NO_ERROR));
+}
+
 TEST_F(Texture2DTest, AlphaOnlyRowsUploadUnpadded)
 {
     for (uint32_t width : {1u, 2u, 3u}) {

@@ -19,8 +19,13 @@ std::optional<TextureImage> Decode(const test::TempDataPath& data, const Image& 
     return DecodeTextureImage("image.png");
 }
 
+// The texel's four channels, also of an image kept as grey and alpha.
 std::array<uint8_t, 4> TexelRGBA(const TextureImage& image, uint32_t x, uint32_t y)
 {
+    if (image.greyAlpha) {
+        const uint8_t* p = &image.pixels[(size_t(y) * image.width + x) * 2];
+        return {p[0], p[0], p[0], p[1]};
+    }
     const uint8_t* p = &image.pixels[(size_t(y) * image.width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
@@ -308,3 +313,46 @@ TEST(PngWriter, LayoutsCarryTheirChunks)
     }
 }
 }  // namespace
+
+TEST(TextureImage, GreyImagesKeepGreyAndAlphaPairs)
+{
+    test::TempDataPath data;
+    // A glyph: white coverage over transparency, and one opaque grey texel.
+    Image source(3, 2, 0xFFFFFF00);
+    source.Set(0, 0, 0xFFFFFF80);
+    source.Set(2, 1, 0x404040FF);
+    std::optional<TextureImage> image = Decode(data, source);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->greyAlpha);
+    EXPECT_EQ(image->format, kTexture2DPixelFormat_RGBA8888) << "it still reports its colours and alpha";
+    ASSERT_EQ(image->width, 4u);
+    ASSERT_EQ(image->height, 2u);
+    ASSERT_EQ(image->pixels.size(), 4u * 2u * 2u);
+    const auto pair = [&](uint32_t x, uint32_t y) {
+        const uint8_t* p = &image->pixels[(size_t(y) * image->width + x) * 2];
+        return std::array<uint8_t, 2>{p[0], p[1]};
+    };
+    EXPECT_EQ(pair(0, 0), (std::array<uint8_t, 2>{128, 128})) << "premultiplied";
+    EXPECT_EQ(pair(1, 0), (std::array<uint8_t, 2>{0, 0}));
+    EXPECT_EQ(pair(2, 1), (std::array<uint8_t, 2>{0x40, 255}));
+    EXPECT_EQ(pair(3, 0), (std::array<uint8_t, 2>{0, 0})) << "padding";
+    EXPECT_EQ(pair(3, 1), (std::array<uint8_t, 2>{0, 0})) << "padding";
+}
+
+TEST(TextureImage, OneColouredTexelKeepsAllFourChannels)
+{
+    test::TempDataPath data;
+    Image source(3, 2, 0x404040FF);
+    source.Set(2, 1, 0x404140FF);
+    std::optional<TextureImage> image = Decode(data, source);
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(image->greyAlpha);
+    ASSERT_EQ(image->pixels.size(), 4u * 2u * 4u);
+    EXPECT_EQ(TexelRGBA(*image, 2, 1), (std::array<uint8_t, 4>{0x40, 0x41, 0x40, 255}));
+    // Colours that premultiply to grey (fully transparent ones) are grey.
+    Image faded(2, 1, 0x808080FF);
+    faded.Set(1, 0, 0xFF000000);
+    std::optional<TextureImage> fadedImage = Decode(data, faded);
+    ASSERT_TRUE(fadedImage);
+    EXPECT_TRUE(fadedImage->greyAlpha);
+}

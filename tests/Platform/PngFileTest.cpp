@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "IPhoneGraphicsEngine/PngDecoder.h"
 #include "Platform/PngFile.h"
+#include "Utility/AtomicFile.h"
 #include "support/TestSupport.h"
 
 TEST(PngFile, RoundTripKeepsRowsAndAlpha)
@@ -54,4 +58,37 @@ TEST(PngFile, ReplacesAnOlderImage)
     auto decoded = DecodePngFile(dir.File("a.png"));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->rgba, (std::vector<uint8_t>{1, 2, 3, 4}));
+}
+
+TEST(PngFile, AWriteFailingMidwayKeepsTheOlderImage)
+{
+    test::TempDir dir;
+    const std::string path = dir.File("a.png");
+    ASSERT_TRUE(test::WriteFile(path, "old"));
+    // Noise compresses badly: the file grows past the limit while it is encoded.
+    std::vector<uint8_t> noise(64 * 64 * 4);
+    uint32_t state = 1;
+    for (uint8_t& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = uint8_t(state >> 24);
+    }
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AtomicFile::IgnoreFileSizeSignal();
+        rlimit limit {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(Platform::WritePngRgba(path, 64, 64, noise) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must fail";
+    EXPECT_EQ(test::ReadFile(path), "old");
+
+    // Without the limit the same image is written whole.
+    ASSERT_TRUE(Platform::WritePngRgba(path, 64, 64, noise));
+    auto decoded = DecodePngFile(path);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->rgba, noise);
 }

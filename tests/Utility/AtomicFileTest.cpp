@@ -182,3 +182,51 @@ TEST(AtomicFile, RelativeTargetInTheWorkingFolder)
     EXPECT_EQ(result, AtomicFile::Result::kWritten);
     EXPECT_EQ(test::ReadFile(dir.File("plain.flx")), "bytes");
 }
+
+TEST(AtomicFile, PiecesLandInOrderAndAnAbandonedFileKeepsTheOldOne)
+{
+    test::TempDir dir;
+    const std::string target = dir.File("frame.png");
+    int error = 0;
+    const auto pieces = [](const AtomicFile::Writer& write) {
+        return write("one ") && write(std::string_view("\0two", 4)) && write("") && write(" three");
+    };
+    EXPECT_EQ(AtomicFile::ReplaceWith(target, pieces, error), AtomicFile::Result::kWritten);
+    EXPECT_EQ(test::ReadFile(target), std::string("one \0two three", 14));
+
+    // The producer gives up after writing some of the new file.
+    const auto abandoned = [](const AtomicFile::Writer& write) { return write("half of it") && false; };
+    EXPECT_EQ(AtomicFile::ReplaceWith(target, abandoned, error), AtomicFile::Result::kWriteFailed);
+    EXPECT_EQ(test::ReadFile(target), std::string("one \0two three", 14));
+    EXPECT_TRUE(Temporaries(target).empty());
+}
+
+TEST(AtomicFile, AFailedPieceFailsTheFileEvenWhenTheProducerGoesOn)
+{
+    test::TempDir dir;
+    const std::string target = dir.File("frame.png");
+    ASSERT_TRUE(test::WriteFile(target, "the old frame"));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AtomicFile::IgnoreFileSizeSignal();
+        rlimit limit {4, 4};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int error = 0;
+        bool laterWriteRefused = false;
+        const auto ignoresFailures = [&](const AtomicFile::Writer& write) {
+            write("1234");
+            write("5678");  // past the limit
+            laterWriteRefused = !write("9");  // refused once one failed
+            return true;
+        };
+        AtomicFile::Result result = AtomicFile::ReplaceWith(target, ignoresFailures, error);
+        _exit(result == AtomicFile::Result::kWriteFailed && error == EFBIG && laterWriteRefused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the file must fail with EFBIG";
+    EXPECT_EQ(test::ReadFile(target), "the old frame");
+    EXPECT_TRUE(Temporaries(target).empty());
+}

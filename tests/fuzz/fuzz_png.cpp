@@ -80,7 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         png->rgba.size() != size_t(png->width) * png->height * 4)
         std::abort();
     TextureImage image = MakeTextureImage(std::move(*png));
-    const size_t bytesPerTexel = image.format == kTexture2DPixelFormat_RGB565 ? 2 : 4;
+    // Grey images with alpha are kept as (grey, alpha) pairs.
+    if (image.greyAlpha && image.format != kTexture2DPixelFormat_RGBA8888)
+        std::abort();
+    const size_t bytesPerTexel = image.format == kTexture2DPixelFormat_RGB565 || image.greyAlpha ? 2 : 4;
     if (image.width > 1024 || image.height > 1024 || image.pixels.size() != size_t(image.width) * image.height * bytesPerTexel ||
         image.contentSize.width > float(image.width) || image.contentSize.height > float(image.height))
         std::abort();
