@@ -12,6 +12,7 @@
 #include "IPhoneGraphicsEngine/IPhoneViewport.h"
 #include "IPhoneGraphicsEngine/OffscreenTarget.h"
 #include "IPhoneGraphicsEngine/SceneState.h"
+#include "IPhoneGraphicsEngine/WindowFramebuffer.h"
 #include "Platform/EngineStep.h"
 
 namespace {
@@ -118,6 +119,13 @@ void GLView::layoutSubviews()
 
 bool GLView::createFramebuffer()
 {
+    m_framebuffer.reset();
+    m_drawsIntoWindow = WindowFramebufferHoldsFrame(m_gl, kBoundsWidth, kBoundsHeight);
+    if (m_drawsIntoWindow) {
+        width = kBoundsWidth;
+        height = kBoundsHeight;
+        return true;
+    }
     m_framebuffer = std::make_unique<OffscreenTarget>(m_gl, kBoundsWidth, kBoundsHeight);
     width = m_framebuffer->Width();
     height = m_framebuffer->Height();
@@ -128,7 +136,24 @@ bool GLView::createFramebuffer()
     return true;
 }
 
-void GLView::destroyFramebuffer() { m_framebuffer.reset(); }
+void GLView::destroyFramebuffer()
+{
+    m_framebuffer.reset();
+    m_drawsIntoWindow = false;
+}
+
+bool GLView::HasFrameTarget() const
+{
+    return m_context && (m_drawsIntoWindow || (m_framebuffer && m_framebuffer->IsComplete()));
+}
+
+void GLView::BindFrameTarget() const
+{
+    if (m_drawsIntoWindow)
+        m_gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
+    else
+        m_framebuffer->Bind();
+}
 
 void GLView::startAnimation() { m_timer.Start(); }
 
@@ -139,14 +164,14 @@ void GLView::setAnimationInterval(double seconds) { m_timer.SetInterval(seconds)
 void GLView::drawView()
 {
     const float step = Platform::StepEngine(m_timer, g_pGameEngine);
-    if (!m_context || !m_framebuffer || !m_framebuffer->IsComplete())
+    if (!HasFrameTarget())
         return;
 
     MakeCurrent();
     // Whatever ran since the last frame may have changed GL behind the
     // renderer's back.
     GLStateTracker::Current().Sync();
-    m_framebuffer->Bind();
+    BindFrameTarget();
     glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Saves whatever the model-view holds; it is not reset here.

@@ -19,9 +19,11 @@ class OffscreenTarget;
 
 // The view that owns the GL surface, runs the frame timer and turns touches
 // into engine events. A frame is drawn into a 320 x 480 colour texture with
-// a 16-bit depth buffer, then shown over the whole window. Its framebuffer
-// is width x height pixels; the renderer clips its whole-view sprites to
-// that.
+// a 16-bit depth buffer, then shown over the whole window; where the
+// window's own framebuffer is a pbuffer of that size and format, which a
+// swap leaves as it is, the frame is drawn straight into it instead and
+// needs no copy. Its framebuffer is width x height pixels; the renderer
+// clips its whole-view sprites to that.
 class GLView
 {
 public:
@@ -89,6 +91,9 @@ private:
     };
 
     void PresentFrame();
+    // The framebuffer the frame is drawn into and read from, if there is one.
+    bool HasFrameTarget() const;
+    void BindFrameTarget() const;
     void PostTouch(const char* event, const CPoint2D& location, int tapCount, int phase);
     void MakeCurrent() const;
 
@@ -99,4 +104,5 @@ private:
     std::unique_ptr<void, ContextDeleter> m_context;
     GLExtensions m_gl;
     std::unique_ptr<OffscreenTarget> m_framebuffer;
+    bool m_drawsIntoWindow = false;
 };

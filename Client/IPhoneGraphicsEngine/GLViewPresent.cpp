@@ -15,7 +15,7 @@ const GLfloat kCorners[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
 
 void GLView::present()
 {
-    if (!m_context || !m_framebuffer)
+    if (!m_context || (!m_framebuffer && !m_drawsIntoWindow))
         return;
     MakeCurrent();
     // Between frames anything may have changed GL without the tracker.
@@ -30,6 +30,11 @@ void GLView::present()
 // turns stay as they are, known to the tracker they go through.
 void GLView::PresentFrame()
 {
+    // The frame is already where it is shown, and a swap keeps it there.
+    if (m_drawsIntoWindow) {
+        SDL_GL_SwapWindow(m_window);
+        return;
+    }
     GLint framebuffer = 0;
     GLint matrixMode = GL_MODELVIEW;
     GLint viewport[4] = {};
@@ -77,18 +82,18 @@ void GLView::PresentFrame()
 
 bool GLView::readFrame(std::vector<uint8_t>& rgba)
 {
-    if (!m_context || !m_framebuffer || !m_framebuffer->IsComplete())
+    if (!HasFrameTarget())
         return false;
     MakeCurrent();
     GLint previous = 0;
     GLint alignment = 4;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previous);
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    m_framebuffer->Bind();
+    BindFrameTarget();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
 
-    const size_t w = static_cast<size_t>(m_framebuffer->Width());
-    const size_t h = static_cast<size_t>(m_framebuffer->Height());
+    const size_t w = static_cast<size_t>(width);
+    const size_t h = static_cast<size_t>(height);
     // Read and turned the right way up in the one buffer: a frame is large.
     rgba.resize(w * h * 4);
     glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

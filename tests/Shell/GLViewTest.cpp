@@ -14,6 +14,7 @@
 #include "IPhoneGraphicsEngine/GLStateTracker.h"
 #include "IPhoneGraphicsEngine/IPhoneBoxNode.h"
 #include "IPhoneGraphicsEngine/IPhoneCamera.h"
+#include "IPhoneGraphicsEngine/IPhoneQuadNode.h"
 #include "IPhoneGraphicsEngine/IPhoneViewport.h"
 #include "IPhoneGraphicsEngine/MainView.h"
 #include "Platform/Clock.h"
@@ -339,6 +340,13 @@ TEST_F(GLViewTest, FramesMakeNoRedundantBindOrSwitchAndAnExposeChangesNoPixel)
         box->SetColor(0xFF2040FFu + unsigned(i) * 0x300000u);
         scene->AddNode(box);
     }
+    // A blended quad turns the colour array on and off in every frame.
+    auto quad = std::make_shared<IPhoneQuadNode>();
+    quad->Init(CVector(0, 100, 10), CVector(1, 1, 1));
+    quad->m_size = CVector(1, 12, 12);
+    quad->m_billboard = true;
+    quad->SetColor(0x80FFFFFFu);
+    scene->AddNode(quad);
     auto window = std::make_shared<BandWindow>();
     engine.m_camera = std::make_shared<IPhoneCamera>();
     engine.m_camera->m_target = CVector(0, 100, 0);
