@@ -2,6 +2,11 @@
 
 #include <AL/al.h>
 
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
 #include "ALSoundEngine/OpenALObject.h"
 #include "ALSoundEngine/SoundEngineCodes.h"
 
@@ -10,8 +15,28 @@ namespace {
 OpenALObject* sOpenALObject = nullptr;
 const float gMasterVolumeGain = 1.0f;
 
+// An initialisation under way on its own thread, its console lines held.
+struct PendingStart
+{
+    std::string held;
+    int32_t result = 0;
+    std::thread thread;
+};
+std::unique_ptr<PendingStart> sPendingStart;
+
+int32_t FinishPendingStart()
+{
+    if (!sPendingStart)
+        return 0;
+    std::unique_ptr<PendingStart> start = std::move(sPendingStart);
+    start->thread.join();
+    std::fputs(start->held.c_str(), stdout);
+    return start->result;
+}
+
 int32_t FindEffect(uint32_t effectId, SoundEngineEffect*& effect)
 {
+    FinishPendingStart();
     effect = nullptr;
     if (!sOpenALObject)
         return kSoundEngineNoEngine;
@@ -27,8 +52,26 @@ int32_t SoundEngine_Initialize(float mixerOutputRate)
     return sOpenALObject->Initialize();
 }
 
+void SoundEngine_StartInitialize(float mixerOutputRate, float x, float y, float z)
+{
+    SoundEngine_Teardown();
+    sOpenALObject = new OpenALObject(mixerOutputRate, SoundEngine_CurrentOpener());
+    auto start = std::make_unique<PendingStart>();
+    // Nothing else touches the engine until the start is finished: every
+    // call below finishes it first.
+    start->thread = std::thread([object = sOpenALObject, &held = start->held, &result = start->result, x, y, z] {
+        result = object->Initialize(&held);
+        alGetError();
+        alListener3f(AL_POSITION, x, y, z);
+    });
+    sPendingStart = std::move(start);
+}
+
+int32_t SoundEngine_FinishInitialize() { return FinishPendingStart(); }
+
 int32_t SoundEngine_Teardown()
 {
+    FinishPendingStart();
     delete sOpenALObject;
     sOpenALObject = nullptr;
     return kSoundEngineNoError;
@@ -36,6 +79,7 @@ int32_t SoundEngine_Teardown()
 
 int32_t SoundEngine_LoadEffect(const char* path, uint32_t* outEffectId)
 {
+    FinishPendingStart();
     if (!sOpenALObject) {
         sOpenALObject = new OpenALObject(0.0f, SoundEngine_CurrentOpener());
         if (int32_t result = sOpenALObject->Initialize(); result != 0)
@@ -99,8 +143,19 @@ bool SoundEngine_IsEffectPlaying(uint32_t effectId)
     return state != AL_STOPPED;
 }
 
+bool SoundEngine_GetEffectDataSizes(uint32_t effectId, uint64_t& held, uint64_t& claimed)
+{
+    SoundEngineEffect* effect;
+    if (FindEffect(effectId, effect) != 0)
+        return false;
+    held = effect->LoopDataSize();
+    claimed = effect->LoopClaimedSize();
+    return true;
+}
+
 int32_t SoundEngine_SetListenerPosition(float x, float y, float z)
 {
+    FinishPendingStart();
     if (!sOpenALObject)
         return kSoundEngineNoEngine;
     // Without a context OpenAL's error state says so.

@@ -36,10 +36,13 @@ bool SkyfendAppDelegate::applicationDidFinishLaunching()
     g_skyfendGameEngine.RegisterClasses();
     RegisterIPhoneGraphicsEngineClasses(m_dataFolder);
 
-    g_soundManager = new ALSoundManager;
-    g_soundManager->Init();
+    auto* soundManager = new ALSoundManager;
+    g_soundManager = soundManager;
+    // The audio device opens while the window and its GL context are made.
+    soundManager->StartInit();
 
     mainView = MainView::initWithNibName(m_shell.GetClock(), Platform::WindowScale());
+    soundManager->FinishInit();
     if (!mainView)
         return false;
     mainView->viewDidLoad();
