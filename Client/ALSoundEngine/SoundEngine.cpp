@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "ALSoundEngine/OpenALObject.h"
 #include "ALSoundEngine/SoundEngineCodes.h"
@@ -34,6 +35,16 @@ int32_t FinishPendingStart()
     return start->result;
 }
 
+// The engine of a teardown under way on its own thread.
+std::jthread sPendingTeardown;
+
+// A new engine waits for the old one's device to close.
+void FinishPendingTeardown()
+{
+    if (sPendingTeardown.joinable())
+        sPendingTeardown.join();
+}
+
 int32_t FindEffect(uint32_t effectId, SoundEngineEffect*& effect)
 {
     FinishPendingStart();
@@ -48,6 +59,7 @@ int32_t FindEffect(uint32_t effectId, SoundEngineEffect*& effect)
 int32_t SoundEngine_Initialize(float mixerOutputRate)
 {
     SoundEngine_Teardown();
+    FinishPendingTeardown();
     sOpenALObject = new OpenALObject(mixerOutputRate, SoundEngine_CurrentOpener());
     return sOpenALObject->Initialize();
 }
@@ -55,6 +67,7 @@ int32_t SoundEngine_Initialize(float mixerOutputRate)
 void SoundEngine_StartInitialize(float mixerOutputRate, float x, float y, float z)
 {
     SoundEngine_Teardown();
+    FinishPendingTeardown();
     sOpenALObject = new OpenALObject(mixerOutputRate, SoundEngine_CurrentOpener());
     auto start = std::make_unique<PendingStart>();
     // Nothing else touches the engine until the start is finished: every
@@ -72,15 +85,29 @@ int32_t SoundEngine_FinishInitialize() { return FinishPendingStart(); }
 int32_t SoundEngine_Teardown()
 {
     FinishPendingStart();
-    delete sOpenALObject;
-    sOpenALObject = nullptr;
+    if (sOpenALObject) {
+        FinishPendingTeardown();
+        delete sOpenALObject;
+        sOpenALObject = nullptr;
+    }
     return kSoundEngineNoError;
 }
+
+void SoundEngine_StartTeardown()
+{
+    FinishPendingStart();
+    FinishPendingTeardown();
+    if (OpenALObject* object = std::exchange(sOpenALObject, nullptr))
+        sPendingTeardown = std::jthread([object] { delete object; });
+}
+
+void SoundEngine_FinishTeardown() { FinishPendingTeardown(); }
 
 int32_t SoundEngine_LoadEffect(const char* path, uint32_t* outEffectId)
 {
     FinishPendingStart();
     if (!sOpenALObject) {
+        FinishPendingTeardown();
         sOpenALObject = new OpenALObject(0.0f, SoundEngine_CurrentOpener());
         if (int32_t result = sOpenALObject->Initialize(); result != 0)
             return result;

@@ -13,6 +13,11 @@ int32_t SoundEngine_Teardown();
 // code. Any other call of the engine finishes the start first.
 void SoundEngine_StartInitialize(float mixerOutputRate, float x, float y, float z);
 int32_t SoundEngine_FinishInitialize();
+// SoundEngine_Teardown on a thread of its own: the engine is gone for every
+// call at once, and the next engine made waits until the old device has
+// closed. SoundEngine_FinishTeardown waits for it.
+void SoundEngine_StartTeardown();
+void SoundEngine_FinishTeardown();
 int32_t SoundEngine_LoadEffect(const char* path, uint32_t* outEffectId);
 int32_t SoundEngine_StartEffect(uint32_t effectId, bool loop);
 int32_t SoundEngine_StopEffect(uint32_t effectId, bool doDecay);

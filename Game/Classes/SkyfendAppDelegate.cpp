@@ -131,9 +131,10 @@ Platform::ShutdownSteps SkyfendAppDelegate::Steps()
         g_skyfendGameEngine.m_window.reset();
     };
     steps.sound = [] {
+        // The device closes (waiting for its mixer) while the window goes.
+        SoundEngine_StartTeardown();
         delete g_soundManager;
         g_soundManager = nullptr;
-        SoundEngine_Teardown();
     };
     steps.context = [this] {
         m_shell.CloseDevices();
@@ -142,6 +143,7 @@ Platform::ShutdownSteps SkyfendAppDelegate::Steps()
                 viewport->m_glView = nullptr;
         mainView.reset();
         SDL_Quit();
+        SoundEngine_FinishTeardown();
     };
     return steps;
 }

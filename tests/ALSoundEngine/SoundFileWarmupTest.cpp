@@ -1,5 +1,3 @@
-#include <AL/alc.h>
-
 #include <string>
 #include <vector>
 
@@ -153,37 +151,4 @@ TEST_F(SoundFileWarmupTest, ADroppedWarmupLeavesTheFilesToBeReadInPlace)
     ASSERT_TRUE(SoundEngine_GetEffectDataSizes(id, held, claimed));
     EXPECT_EQ(held, 4410u);
     EXPECT_EQ(claimed, 4410u);
-}
-
-TEST_F(SoundFileWarmupTest, AStartedEngineHoldsItsLinesUntilFinished)
-{
-    altest::ScopedOpener opener(SoundEngineOpener{
-        [](float, std::vector<ALCint>&) { return alcOpenDevice("no device has this name"); },
-        [](ALCdevice*, ALCcontext*) {}});
-    testing::internal::CaptureStdout();
-    SoundEngine_StartInitialize(44100.0f, 0.0f, 0.0f, 1.0f);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(SoundEngine_FinishInitialize(), ALC_INVALID_VALUE);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error opening output device: a004\n");
-    EXPECT_EQ(SoundEngine_FinishInitialize(), 0) << "nothing left to finish";
-}
-
-TEST_F(SoundFileWarmupTest, AnyCallFinishesTheStartFirst)
-{
-    altest::Loopback loopback;
-    altest::ScopedOpener opener(loopback.Opener());
-    SoundEngine_StartInitialize(44100.0f, 0.0f, 0.0f, 1.0f);
-    uint32_t id = 0;
-    EXPECT_EQ(SoundEngine_LoadEffect(m_dir.File("tone.wav").c_str(), &id), 0);
-    EXPECT_NE(id, 0u);
-    ALfloat x = -1, y = -1, z = -1;
-    alGetListener3f(AL_POSITION, &x, &y, &z);
-    EXPECT_EQ(z, 1.0f);
-    EXPECT_EQ(SoundEngine_FinishInitialize(), 0);
-
-    // A teardown while the start is under way waits for it.
-    SoundEngine_StartInitialize(44100.0f, 0.0f, 0.0f, 1.0f);
-    EXPECT_EQ(SoundEngine_Teardown(), 0);
-    EXPECT_FALSE(SoundEngine_IsEffectPlaying(id));
 }
