@@ -42,8 +42,10 @@ SoundFileReading ReadSoundFile(const std::string& path)
 }
 
 namespace {
-// Reading files is mostly copying; a few threads are plenty.
-constexpr unsigned kMaxWorkers = 3;
+// Reading the files is a few milliseconds of copying, done long before the
+// first load: one thread is enough, and each more one costs the launch a
+// stack and an allocator arena while the other warm-ups start theirs.
+constexpr unsigned kMaxWorkers = 1;
 }  // namespace
 
 struct SoundFileWarmup::State
