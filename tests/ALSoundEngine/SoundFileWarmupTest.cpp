@@ -143,6 +143,8 @@ TEST_F(SoundFileWarmupTest, ADroppedWarmupLeavesTheFilesToBeReadInPlace)
     const std::string path = m_dir.File("tone.wav");
     { SoundFileWarmup warmup({path, m_dir.File("stereo8.wav")}); }
     EXPECT_EQ(SoundFileWarmup::Take(path), nullptr);
+    altest::Loopback loopback;
+    altest::ScopedOpener opener(loopback.Opener());
     ASSERT_EQ(SoundEngine_Initialize(44100.0f), 0);
     uint32_t id = 0;
     EXPECT_EQ(SoundEngine_LoadEffect(path.c_str(), &id), 0);
@@ -151,4 +153,5 @@ TEST_F(SoundFileWarmupTest, ADroppedWarmupLeavesTheFilesToBeReadInPlace)
     ASSERT_TRUE(SoundEngine_GetEffectDataSizes(id, held, claimed));
     EXPECT_EQ(held, 4410u);
     EXPECT_EQ(claimed, 4410u);
+    SoundEngine_Teardown();
 }
