@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,10 @@ bool CSkyfendGameEngine::Init()
         {std::begin(kPreloadTextures), std::end(kPreloadTextures)}, fontAndModelImages);
     // The models' documents are read meanwhile too, and built at their turn.
     CMeshManager::Warmup models = g_meshManager.StartPreload({std::begin(kPreloadModels), std::end(kPreloadModels)});
+    // And the sounds' files, handed to the sound engine at their turn.
+    std::unique_ptr<CSoundPreload> sounds;
+    if (g_soundManager)
+        sounds = g_soundManager->StartPreload({std::begin(kPreloadSounds), std::end(kPreloadSounds)});
 
     bool result = CGameEngine::Init();
 

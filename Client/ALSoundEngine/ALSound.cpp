@@ -1,6 +1,5 @@
 #include "ALSoundEngine/ALSound.h"
 
-#include <memory>
 #include <string>
 
 #include "ALSoundEngine/SoundEngine.h"
@@ -41,16 +40,12 @@ bool ALSound::Load(const std::string& file)
         Logging::ConsoleLog(3, "Sound %s: %s\n", path.c_str(), fault.c_str());
     // The engine plays the samples that are there; a header that claims more
     // means a damaged file all the same.
-    std::unique_ptr<WavAudioFile::File> wav;
-    if (result == kSoundEngineNoError && WavAudioFile::Open(path, wav) == 0) {
-        uint64_t available = 0;
-        uint32_t size = sizeof available;
-        wav->GetProperty(WavAudioFile::kAudioDataByteCountProperty, size, &available);
-        // A part frame at the end (at most 3 bytes) is dropped, not missing.
-        if (wav->ClaimedDataBytes() >= available + 4)
-            Logging::ConsoleLog(3, "Sound %s: its data chunk claims %llu bytes but holds %llu\n", path.c_str(),
-                                static_cast<unsigned long long>(wav->ClaimedDataBytes()),
-                                static_cast<unsigned long long>(available));
-    }
+    uint64_t available = 0;
+    uint64_t claimed = 0;
+    // A part frame at the end (at most 3 bytes) is dropped, not missing.
+    if (result == kSoundEngineNoError && SoundEngine_GetEffectDataSizes(m_effectId, available, claimed) &&
+        claimed >= available + 4)
+        Logging::ConsoleLog(3, "Sound %s: its data chunk claims %llu bytes but holds %llu\n", path.c_str(),
+                            static_cast<unsigned long long>(claimed), static_cast<unsigned long long>(available));
     return result == kSoundEngineNoError;
 }

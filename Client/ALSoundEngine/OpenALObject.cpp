@@ -7,7 +7,15 @@
 #include "ALSoundEngine/SoundEngineCodes.h"
 
 namespace {
-void PrintHex(const char* message, ALCenum code) { std::printf("%s: %x\n", message, static_cast<unsigned>(code)); }
+void PrintHex(std::string* held, const char* message, ALCenum code)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, "%s: %x\n", message, static_cast<unsigned>(code));
+    if (held)
+        *held += line;
+    else
+        std::fputs(line, stdout);
+}
 }  // namespace
 
 OpenALObject::OpenALObject(float mixerOutputRate, SoundEngineOpener opener)
@@ -17,7 +25,7 @@ OpenALObject::OpenALObject(float mixerOutputRate, SoundEngineOpener opener)
 
 OpenALObject::~OpenALObject() { Teardown(); }
 
-int32_t OpenALObject::Initialize()
+int32_t OpenALObject::Initialize(std::string* held)
 {
     // A failed open leaves its error on the null device; drop any stale one first.
     alcGetError(nullptr);
@@ -25,7 +33,7 @@ int32_t OpenALObject::Initialize()
     m_device = m_opener.open(m_mixerOutputRate, attributes);
     ALCenum error = alcGetError(m_device);
     if (error != ALC_NO_ERROR) {
-        PrintHex("Error opening output device", error);
+        PrintHex(held, "Error opening output device", error);
         return error;
     }
     if (!m_device)
@@ -36,14 +44,14 @@ int32_t OpenALObject::Initialize()
     if (error == ALC_NO_ERROR && !m_context)
         error = ALC_INVALID_CONTEXT;
     if (error != ALC_NO_ERROR) {
-        PrintHex("Error creating OpenAL context", error);
+        PrintHex(held, "Error creating OpenAL context", error);
         return error;
     }
 
     alcMakeContextCurrent(m_context);
     error = alcGetError(m_device);
     if (error != ALC_NO_ERROR) {
-        PrintHex("Error setting current OpenAL context", error);
+        PrintHex(held, "Error setting current OpenAL context", error);
         return error;
     }
     return kSoundEngineNoError;

@@ -1,6 +1,7 @@
 #pragma once
 #include <AL/alc.h>
 #include <cstdint>
+#include <string>
 
 #include "ALSoundEngine/SoundEngineEffectMap.h"
 #include "ALSoundEngine/SoundEngineOpener.h"
@@ -16,7 +17,8 @@ public:
     OpenALObject& operator=(const OpenALObject&) = delete;
 
     // Opens the device and makes a current context; 0 or the failure's code.
-    int32_t Initialize();
+    // With held, the failure's lines go there instead of to the console.
+    int32_t Initialize(std::string* held = nullptr);
     // Loads the file into a new effect and writes its id, leaving the id
     // alone on failure. After a failed Initialize it runs all the same, so
     // a missing file or a refused buffer still prints its lines.

@@ -2,6 +2,12 @@
 
 #include <AL/al.h>
 
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+
 #include "ALSoundEngine/OpenALObject.h"
 #include "ALSoundEngine/SoundEngineCodes.h"
 
@@ -10,8 +16,38 @@ namespace {
 OpenALObject* sOpenALObject = nullptr;
 const float gMasterVolumeGain = 1.0f;
 
+// An initialisation under way on its own thread, its console lines held.
+struct PendingStart
+{
+    std::string held;
+    int32_t result = 0;
+    std::thread thread;
+};
+std::unique_ptr<PendingStart> sPendingStart;
+
+int32_t FinishPendingStart()
+{
+    if (!sPendingStart)
+        return 0;
+    std::unique_ptr<PendingStart> start = std::move(sPendingStart);
+    start->thread.join();
+    std::fputs(start->held.c_str(), stdout);
+    return start->result;
+}
+
+// The engine of a teardown under way on its own thread.
+std::jthread sPendingTeardown;
+
+// A new engine waits for the old one's device to close.
+void FinishPendingTeardown()
+{
+    if (sPendingTeardown.joinable())
+        sPendingTeardown.join();
+}
+
 int32_t FindEffect(uint32_t effectId, SoundEngineEffect*& effect)
 {
+    FinishPendingStart();
     effect = nullptr;
     if (!sOpenALObject)
         return kSoundEngineNoEngine;
@@ -23,20 +59,55 @@ int32_t FindEffect(uint32_t effectId, SoundEngineEffect*& effect)
 int32_t SoundEngine_Initialize(float mixerOutputRate)
 {
     SoundEngine_Teardown();
+    FinishPendingTeardown();
     sOpenALObject = new OpenALObject(mixerOutputRate, SoundEngine_CurrentOpener());
     return sOpenALObject->Initialize();
 }
 
+void SoundEngine_StartInitialize(float mixerOutputRate, float x, float y, float z)
+{
+    SoundEngine_Teardown();
+    FinishPendingTeardown();
+    sOpenALObject = new OpenALObject(mixerOutputRate, SoundEngine_CurrentOpener());
+    auto start = std::make_unique<PendingStart>();
+    // Nothing else touches the engine until the start is finished: every
+    // call below finishes it first.
+    start->thread = std::thread([object = sOpenALObject, &held = start->held, &result = start->result, x, y, z] {
+        result = object->Initialize(&held);
+        alGetError();
+        alListener3f(AL_POSITION, x, y, z);
+    });
+    sPendingStart = std::move(start);
+}
+
+int32_t SoundEngine_FinishInitialize() { return FinishPendingStart(); }
+
 int32_t SoundEngine_Teardown()
 {
-    delete sOpenALObject;
-    sOpenALObject = nullptr;
+    FinishPendingStart();
+    if (sOpenALObject) {
+        FinishPendingTeardown();
+        delete sOpenALObject;
+        sOpenALObject = nullptr;
+    }
     return kSoundEngineNoError;
 }
 
+void SoundEngine_StartTeardown()
+{
+    FinishPendingStart();
+    FinishPendingTeardown();
+    if (OpenALObject* object = std::exchange(sOpenALObject, nullptr))
+        sPendingTeardown = std::jthread([object] { delete object; });
+}
+
+void SoundEngine_FinishTeardown() { FinishPendingTeardown(); }
+
 int32_t SoundEngine_LoadEffect(const char* path, uint32_t* outEffectId)
 {
+    FinishPendingStart();
     if (!sOpenALObject) {
+        FinishPendingTeardown();
         sOpenALObject = new OpenALObject(0.0f, SoundEngine_CurrentOpener());
         if (int32_t result = sOpenALObject->Initialize(); result != 0)
             return result;
@@ -99,8 +170,19 @@ bool SoundEngine_IsEffectPlaying(uint32_t effectId)
     return state != AL_STOPPED;
 }
 
+bool SoundEngine_GetEffectDataSizes(uint32_t effectId, uint64_t& held, uint64_t& claimed)
+{
+    SoundEngineEffect* effect;
+    if (FindEffect(effectId, effect) != 0)
+        return false;
+    held = effect->LoopDataSize();
+    claimed = effect->LoopClaimedSize();
+    return true;
+}
+
 int32_t SoundEngine_SetListenerPosition(float x, float y, float z)
 {
+    FinishPendingStart();
     if (!sOpenALObject)
         return kSoundEngineNoEngine;
     // Without a context OpenAL's error state says so.

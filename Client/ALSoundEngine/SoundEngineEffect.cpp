@@ -6,39 +6,25 @@
 #include <vector>
 
 #include "ALSoundEngine/SoundEngineCodes.h"
-#include "ALSoundEngine/WavAudioFile.h"
+#include "ALSoundEngine/SoundFileReading.h"
 
 namespace {
 void PrintDecimal(const char* message, int32_t code) { std::printf("%s: %d\n", message, code); }
 void PrintHex(const char* message, ALenum code) { std::printf("%s: %x\n", message, static_cast<unsigned>(code)); }
 
-int32_t OpenFile(const std::string& path, std::unique_ptr<WavAudioFile::File>& file)
+// The lines a reading's failure to open or describe the file prints, as
+// opening and asking for each property in turn would; 0 or the code.
+int32_t ReportFileInfo(const SoundFileReading& reading)
 {
-    if (path.empty())
-        return kSoundEngineNoFileAddress;
-    int32_t result = WavAudioFile::Open(path, file);
-    if (result != 0)
-        PrintDecimal("Error opening file", result);
-    return result;
-}
-
-int32_t LoadFileInfo(const std::string& path, std::unique_ptr<WavAudioFile::File>& file,
-                     WavAudioFile::StreamDescription& format, uint64_t& byteCount)
-{
-    int32_t result = OpenFile(path, file);
+    int32_t result = reading.openResult;
     if (result != 0) {
+        if (result != kSoundEngineNoFileAddress)
+            PrintDecimal("Error opening file", result);
         PrintDecimal("Error opening file", result);
-    } else {
-        uint32_t size = sizeof format;
-        result = file->GetProperty(WavAudioFile::kDataFormatProperty, size, &format);
-        if (result != 0) {
-            PrintDecimal("Error getting file format", result);
-        } else {
-            size = sizeof byteCount;
-            result = file->GetProperty(WavAudioFile::kAudioDataByteCountProperty, size, &byteCount);
-            if (result != 0)
-                PrintDecimal("Error getting file data size", result);
-        }
+    } else if ((result = reading.formatResult) != 0) {
+        PrintDecimal("Error getting file format", result);
+    } else if ((result = reading.byteCountResult) != 0) {
+        PrintDecimal("Error getting file data size", result);
     }
     if (result != 0)
         PrintDecimal("Error loading file info", result);
@@ -100,24 +86,19 @@ SoundEngineEffect::~SoundEngineEffect()
 
 int32_t SoundEngineEffect::LoadFileData(Part& part)
 {
-    std::unique_ptr<WavAudioFile::File> file;
-    WavAudioFile::StreamDescription format{};
-    uint64_t byteCount = 0;
-    int32_t result = LoadFileInfo(part.path, file, format, byteCount);
+    std::unique_ptr<SoundFileReading> reading = SoundFileWarmup::Take(part.path);
+    if (!reading)
+        reading = std::make_unique<SoundFileReading>(ReadSoundFile(part.path));
+    int32_t result = ReportFileInfo(*reading);
     if (result != 0)
         return result;
-
-    // The reader caps the byte count far below 4 GiB.
-    const uint32_t size = static_cast<uint32_t>(byteCount);
-    std::vector<uint8_t> data(size);
-    uint32_t read = size;
-    result = file->ReadBytes(0, read, data.data());
-    if (result == 0 && read != size)
-        result = WavAudioFile::kEndOfFileError;
-    if (result != 0) {
-        PrintDecimal("Error reading file data", result);
-        return result;
+    if (reading->readResult != 0) {
+        PrintDecimal("Error reading file data", reading->readResult);
+        return reading->readResult;
     }
+    const WavAudioFile::StreamDescription& format = reading->format;
+    const std::vector<uint8_t>& data = reading->data;
+    const uint32_t size = static_cast<uint32_t>(data.size());
 
     ALenum alFormat = ChooseFormat(format);
     if (alFormat == 0)
@@ -141,6 +122,7 @@ int32_t SoundEngineEffect::LoadFileData(Part& part)
         return error;
     }
     part.size = size;
+    part.claimedSize = reading->claimedBytes;
     return 0;
 }
 

@@ -25,6 +25,8 @@ public:
     ALuint LoopBuffer() const { return m_loop.buffer; }
     ALuint DecayBuffer() const { return m_decay.buffer; }
     uint32_t LoopDataSize() const { return m_loop.size; }
+    // What the loop file's data chunk claims; more than its size when cut short.
+    uint64_t LoopClaimedSize() const { return m_loop.claimedSize; }
 
 private:
     struct Part
@@ -33,6 +35,7 @@ private:
         ALuint buffer = 0;
         // Bytes handed to the buffer; the decoded block itself is freed once copied.
         uint32_t size = 0;
+        uint64_t claimedSize = 0;
     };
     static int32_t LoadFileData(Part& part);
 

@@ -41,6 +41,8 @@ void CSoundManager::QueueChangeVolume(std::shared_ptr<CSoundInstance>, float) {}
 
 void CSoundManager::Vibrate() {}
 
+std::unique_ptr<CSoundPreload> CSoundManager::StartPreload(const std::vector<std::string>&) { return nullptr; }
+
 std::shared_ptr<CSound> CSoundManager::Load(const std::string& file)
 {
     uint32_t key = StringHash(file);

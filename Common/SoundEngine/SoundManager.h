@@ -4,9 +4,17 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class CSound;
 class CSoundInstance;
+
+// Files read ahead for a coming Load, held while this lives.
+class CSoundPreload
+{
+public:
+    virtual ~CSoundPreload() = default;
+};
 
 // Sounds cached by file name and their live playbacks. A back end derives
 // from this and registers its own "Sound" and "SoundInstance" classes.
@@ -23,6 +31,10 @@ public:
     virtual void QueueStopSound(std::shared_ptr<CSoundInstance> instance);
     virtual void QueueChangeVolume(std::shared_ptr<CSoundInstance> instance, float volume);
     virtual void Vibrate();
+    // Sound files about to be loaded, read ahead by back ends that can while
+    // the caller goes on; the loads still happen at each Load, in its order.
+    // Nothing here (the generic sound reads no file).
+    virtual std::unique_ptr<CSoundPreload> StartPreload(const std::vector<std::string>& files);
 
     // The cached sound for the file, loaded on first use (a failed load stays cached).
     std::shared_ptr<CSound> Load(const std::string& file);

@@ -36,10 +36,13 @@ bool SkyfendAppDelegate::applicationDidFinishLaunching()
     g_skyfendGameEngine.RegisterClasses();
     RegisterIPhoneGraphicsEngineClasses(m_dataFolder);
 
-    g_soundManager = new ALSoundManager;
-    g_soundManager->Init();
+    auto* soundManager = new ALSoundManager;
+    g_soundManager = soundManager;
+    // The audio device opens while the window and its GL context are made.
+    soundManager->StartInit();
 
     mainView = MainView::initWithNibName(m_shell.GetClock(), Platform::WindowScale());
+    soundManager->FinishInit();
     if (!mainView)
         return false;
     mainView->viewDidLoad();
@@ -128,9 +131,10 @@ Platform::ShutdownSteps SkyfendAppDelegate::Steps()
         g_skyfendGameEngine.m_window.reset();
     };
     steps.sound = [] {
+        // The device closes (waiting for its mixer) while the window goes.
+        SoundEngine_StartTeardown();
         delete g_soundManager;
         g_soundManager = nullptr;
-        SoundEngine_Teardown();
     };
     steps.context = [this] {
         m_shell.CloseDevices();
@@ -139,6 +143,7 @@ Platform::ShutdownSteps SkyfendAppDelegate::Steps()
                 viewport->m_glView = nullptr;
         mainView.reset();
         SDL_Quit();
+        SoundEngine_FinishTeardown();
     };
     return steps;
 }
