@@ -2,8 +2,11 @@
 
 #include <libxml/xmlerror.h>
 
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <memory>
 
 #include "GraphicsEngine/ColladaXml.h"
@@ -30,6 +33,39 @@ void CollectMessage(void* context, xmlErrorPtr error)
         if (c == '\n' || c == '\r')
             c = ' ';
     messages->first = std::string(Trim(messages->first));
+}
+
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() { ::close(m_fd); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+private:
+    int m_fd;
+};
+
+// Exactly size bytes, then the end of the file (a file that grew since its
+// size was taken is not read in part).
+bool ReadWhole(int fd, char* data, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    char extra = 0;
+    ssize_t n = 0;
+    do
+        n = ::read(fd, &extra, 1);
+    while (n < 0 && errno == EINTR);
+    return n == 0;
 }
 
 void DropGenericMessage(void*, const char*, ...) {}
@@ -101,21 +137,22 @@ bool Document::ParseFile(const std::string& path, const std::string& label)
 {
     Clear();
     const std::string& name = label.empty() ? path : label;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    // Non-blocking, so that a FIFO under the name cannot stall the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return false;
-    const uintmax_t size = std::filesystem::file_size(path, error);
-    if (error)
+    const FileDescriptor file(fd);
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return false;
+    const auto size = static_cast<uintmax_t>(status.st_size);
     if (size > kMaxFileBytes) {
         Logging::ConsoleLog(3, "Model %s: larger than %zu bytes\n", name.c_str(), kMaxFileBytes);
         return false;
     }
     // Left uninitialised: the read fills it.
     const auto data = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
-    std::ifstream file(path, std::ios::binary);
-    if (!file.read(data.get(), static_cast<std::streamsize>(size)) ||
-        file.peek() != std::ifstream::traits_type::eof()) {
+    if (!ReadWhole(fd, data.get(), static_cast<size_t>(size))) {
         Logging::ConsoleLog(3, "Model %s: could not be read whole\n", name.c_str());
         return false;
     }
