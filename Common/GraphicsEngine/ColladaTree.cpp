@@ -13,6 +13,8 @@
 namespace Collada {
 
 namespace {
+inline bool IsDigit(char c) { return static_cast<unsigned>(c - '0') < 10; }
+
 constexpr uint64_t kExactMantissa = uint64_t(1) << 53;
 constexpr int kMaxDecimals = 22;
 
@@ -24,6 +26,15 @@ constexpr int kMaxDecimals = 22;
 // a normal float, false.
 inline bool Decimal(uint64_t mantissa, int decimals, bool negative, float& value)
 {
+    // Short decimals first: below 2^24 the mantissa is an exact float, as is
+    // every power of ten up to 10^10, and one float division rounds the
+    // exact quotient correctly.
+    static constexpr float kFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    if (mantissa < (uint64_t(1) << 24) && decimals <= 10) {
+        const float result = static_cast<float>(static_cast<uint32_t>(mantissa)) / kFloatPowers[decimals];
+        value = negative ? -result : result;
+        return true;
+    }
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const double exact = static_cast<double>(mantissa) / kPowers[decimals];
@@ -41,48 +52,6 @@ inline bool Decimal(uint64_t mantissa, int decimals, bool negative, float& value
     const float result = static_cast<float>(exact);
     value = negative ? -result : result;
     return true;
-}
-
-// Eight ASCII digits at p as their value (little-endian loads), or false.
-inline bool EightDigits(const char* p, uint32_t& value)
-{
-    uint64_t v = 0;
-    std::memcpy(&v, p, sizeof v);
-    if (((v + 0x4646464646464646ull) | (v - 0x3030303030303030ull)) & 0x8080808080808080ull)
-        return false;
-    v -= 0x3030303030303030ull;
-    v = v * 10 + (v >> 8);
-    v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
-         (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
-        32;
-    value = static_cast<uint32_t>(v);
-    return true;
-}
-
-// How many of the eight bytes at p are ASCII digits before the first that
-// is not (8 when all are). A borrow only runs towards later bytes, so the
-// first flagged byte is the first non-digit.
-inline size_t LeadingDigits(const char* p)
-{
-    uint64_t v = 0;
-    std::memcpy(&v, p, sizeof v);
-    const uint64_t flags = ((v + 0x4646464646464646ull) | (v - 0x3030303030303030ull)) & 0x8080808080808080ull;
-    return flags ? static_cast<size_t>(__builtin_ctzll(flags)) / 8 : 8;
-}
-
-// The value of the 1 to 7 digits at p.
-inline uint32_t DigitsValue(const char* p, size_t digits)
-{
-    uint64_t v = 0;
-    std::memcpy(&v, p, sizeof v);
-    // Keep the digits as the last bytes of an eight-digit number led by zeros.
-    v = (v << (64 - 8 * digits)) | (0x3030303030303030ull >> (8 * digits));
-    v -= 0x3030303030303030ull;
-    v = v * 10 + (v >> 8);
-    v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
-         (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
-        32;
-    return static_cast<uint32_t>(v);
 }
 
 // Skips whitespace; runs of it (indentation) eight bytes at a time.
@@ -106,38 +75,6 @@ inline const char* SkipSpace(const char* p, const char* end)
         }
     }
     return p;
-}
-
-// Adds the run of digits at p to mantissa, eight bytes at a time where the
-// chunk allows; false once the mantissa is no longer an exact double.
-inline bool ReadDigits(const char*& p, const char* end, uint64_t& mantissa, int& count)
-{
-    static constexpr uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-    while (end - p > 8) {
-        const size_t n = LeadingDigits(p);
-        if (n == 0)
-            return true;
-        if (mantissa > kExactMantissa / 100000000)
-            return false;
-        uint32_t part = 0;
-        if (n == 8)
-            EightDigits(p, part);
-        else
-            part = DigitsValue(p, n);
-        mantissa = mantissa * kPowers[n] + part;
-        count += static_cast<int>(n);
-        p += n;
-        if (mantissa > kExactMantissa)
-            return false;
-        if (n < 8)
-            return true;
-    }
-    for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p, ++count) {
-        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-        if (mantissa > kExactMantissa)
-            return false;
-    }
-    return true;
 }
 
 // A plain decimal ([+-]digits[.digits]) read by Decimal; false for anything
@@ -347,7 +284,7 @@ void TreeBuilder::Start(const char* name, int attributeCount, const char** attri
         ++m_skipped;
         return;
     }
-    Element& element = m_tree.m_elements.emplace_back();
+    Element& element = m_tree.NewElement();
     element.name = name;
     element.attributes.reserve(static_cast<size_t>(attributeCount));
     for (int i = 0; i < attributeCount; ++i) {
@@ -542,15 +479,21 @@ void TreeBuilder::ScanFloats(Frame& frame, const char* p, const char* end)
         if (negative || *p == '+')
             ++p;
         uint64_t mantissa = 0;
-        int digits = 0, decimals = 0;
-        bool plain = ReadDigits(p, end, mantissa, digits);
-        if (plain && p < end && *p == '.') {
-            ++p;
-            plain = ReadDigits(p, end, mantissa, decimals) && decimals <= kMaxDecimals;
-            digits += decimals;
+        const char* digits = p;
+        for (; p < end && IsDigit(*p); ++p)
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+        ptrdiff_t count = p - digits, decimals = 0;
+        if (p < end && *p == '.') {
+            const char* fraction = ++p;
+            for (; p < end && IsDigit(*p); ++p)
+                mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+            decimals = p - fraction;
+            count += decimals;
         }
+        // Up to 19 digits cannot wrap the mantissa.
         float value = 0.0f;
-        if (plain && digits > 0 && p < end && IsSpace(*p) && Decimal(mantissa, decimals, negative, value)) {
+        if (count > 0 && count <= 19 && decimals <= kMaxDecimals && mantissa <= kExactMantissa && p < end &&
+            IsSpace(*p) && Decimal(mantissa, static_cast<int>(decimals), negative, value)) {
             out.push_back(value);
             continue;
         }
@@ -580,29 +523,16 @@ void TreeBuilder::ScanUInts(Frame& frame, const char* p, const char* end)
         if (p == end)
             break;
         const char* token = p;
+        // Nine digits cannot pass 2^32; longer tokens go to ToUInt.
+        const char* const quick = end - p > 9 ? p + 9 : end;
         uint32_t value = 0;
-        if (end - p > 8) {
-            // Up to seven digits and what ends them in one load.
-            const size_t digits = LeadingDigits(p);
-            if (digits > 0 && digits < 8) {
-                value = DigitsValue(p, digits);
-                p += digits;
-                if (IsSpace(*p)) {
-                    out.push_back(value);
-                    if (columns) {
-                        columns[column] = std::max(columns[column], value);
-                        if (++column == stride)
-                            column = 0;
-                    }
-                    continue;
-                }
-                p = token;
-                value = 0;
-            }
+        for (; p < quick && IsDigit(*p); ++p)
+            value = value * 10 + static_cast<uint32_t>(*p - '0');
+        if (p == end) {
+            Carry(frame, token, end);
+            break;
         }
-        while (p < end && static_cast<unsigned>(*p - '0') < 10 && p - token < 9)
-            value = value * 10 + static_cast<uint32_t>(*p++ - '0');
-        if (p < end && !IsSpace(*p)) {
+        if (p == token || !IsSpace(*p)) {
             // Ten digits or more, or not a number: the careful reader decides.
             while (p < end && !IsSpace(*p))
                 ++p;
@@ -614,9 +544,6 @@ void TreeBuilder::ScanUInts(Frame& frame, const char* p, const char* end)
                 element.badNumber = true;
                 break;
             }
-        } else if (p == end) {
-            Carry(frame, token, end);
-            break;
         }
         out.push_back(value);
         if (columns) {
@@ -666,15 +593,29 @@ bool TreeBuilder::Parse(const char* data, size_t size)
     return wellFormed && m_tree.m_root;
 }
 
+Element& Tree::NewElement()
+{
+    constexpr size_t kBlock = 256;
+    if (m_blocks.empty() || m_blocks.back().size() == m_blocks.back().capacity()) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(kBlock);
+    }
+    return m_blocks.back().emplace_back();
+}
+
+void Tree::Clear()
+{
+    m_blocks.clear();
+    m_root = nullptr;
+}
+
 bool Tree::Parse(const char* data, size_t size)
 {
-    m_elements.clear();
-    m_root = nullptr;
+    Clear();
     TreeBuilder builder(*this, size);
     if (builder.Parse(data, size))
         return true;
-    m_elements.clear();
-    m_root = nullptr;
+    Clear();
     return false;
 }
 

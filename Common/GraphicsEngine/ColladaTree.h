@@ -8,7 +8,6 @@
 // references are never expanded and nothing outside the document is read.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,7 +56,12 @@ public:
 
 private:
     friend class TreeBuilder;
-    std::deque<Element> m_elements;  // stable addresses while it grows
+    Element& NewElement();
+    void Clear();
+
+    // Blocks that never grow past their first capacity, so elements keep
+    // their addresses; far fewer allocations than a deque of them.
+    std::vector<std::vector<Element>> m_blocks;
     const Element* m_root = nullptr;
 };
 
