@@ -305,8 +305,14 @@ bool CColladaMeshLoader::BuildPieces(const Collada::Mesh& mesh, const Collada::P
     const size_t total = static_cast<size_t>(layout.records);
     pieces.resize(std::max<size_t>(1, (total + kPieceVertices - 1) / kPieceVertices));
     TupleWelder welder(layout);
+    // Most corners share a vertex with another: a mesh has about as many
+    // vertices as positions, a few more at seams.
+    auto reserve = [&](MeshPiece& p, size_t corners) {
+        p.corners.reserve(corners);
+        p.vertices.reserve(std::min(corners, size_t(layout.position.count) + size_t(layout.position.count) / 2 + 16));
+    };
     MeshPiece* out = &pieces[0];
-    out->corners.reserve(std::min(total, kPieceVertices));
+    reserve(*out, std::min(total, kPieceVertices));
     size_t piece = 0;
     auto corner = [&](const uint32_t* tuple) {
         uint32_t index = 0;
@@ -323,7 +329,7 @@ bool CColladaMeshLoader::BuildPieces(const Collada::Mesh& mesh, const Collada::P
         for (uint32_t i = 1; i + 1 < k; ++i) {
             if (out->corners.size() == kPieceVertices) {
                 out = &pieces[++piece];
-                out->corners.reserve(std::min(total - piece * kPieceVertices, kPieceVertices));
+                reserve(*out, std::min(total - piece * kPieceVertices, kPieceVertices));
                 welder.Reset();
             }
             if (!corner(face) || !corner(face + i * stride) || !corner(face + (i + 1) * stride)) {
