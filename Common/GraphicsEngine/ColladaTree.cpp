@@ -13,8 +13,6 @@
 namespace Collada {
 
 namespace {
-inline bool IsDigit(char c) { return static_cast<unsigned>(c - '0') < 10; }
-
 constexpr uint64_t kExactMantissa = uint64_t(1) << 53;
 constexpr int kMaxDecimals = 22;
 
@@ -54,6 +52,48 @@ inline bool Decimal(uint64_t mantissa, int decimals, bool negative, float& value
     return true;
 }
 
+// Eight ASCII digits at p as their value (little-endian loads), or false.
+inline bool EightDigits(const char* p, uint32_t& value)
+{
+    uint64_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    if (((v + 0x4646464646464646ull) | (v - 0x3030303030303030ull)) & 0x8080808080808080ull)
+        return false;
+    v -= 0x3030303030303030ull;
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+         (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
+        32;
+    value = static_cast<uint32_t>(v);
+    return true;
+}
+
+// How many of the eight bytes at p are ASCII digits before the first that
+// is not (8 when all are). A borrow only runs towards later bytes, so the
+// first flagged byte is the first non-digit.
+inline size_t LeadingDigits(const char* p)
+{
+    uint64_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    const uint64_t flags = ((v + 0x4646464646464646ull) | (v - 0x3030303030303030ull)) & 0x8080808080808080ull;
+    return flags ? static_cast<size_t>(__builtin_ctzll(flags)) / 8 : 8;
+}
+
+// The value of the 1 to 7 digits at p.
+inline uint32_t DigitsValue(const char* p, size_t digits)
+{
+    uint64_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    // Keep the digits as the last bytes of an eight-digit number led by zeros.
+    v = (v << (64 - 8 * digits)) | (0x3030303030303030ull >> (8 * digits));
+    v -= 0x3030303030303030ull;
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+         (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
+        32;
+    return static_cast<uint32_t>(v);
+}
+
 // Skips whitespace; runs of it (indentation) eight bytes at a time.
 inline const char* SkipSpace(const char* p, const char* end)
 {
@@ -63,18 +103,49 @@ inline const char* SkipSpace(const char* p, const char* end)
         while (end - p >= 8) {
             uint64_t v = 0;
             std::memcpy(&v, p, sizeof v);
-            // Per byte, exactly: high bit set where the byte equals c.
-            auto equal = [v](uint64_t c) {
-                const uint64_t t = v ^ (c * 0x0101010101010101ull);
-                return ~(((t & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | t) & 0x8080808080808080ull;
-            };
-            const uint64_t other = ~(equal(' ') | equal('\n') | equal('\t') | equal('\r')) & 0x8080808080808080ull;
+            // High bit set where a byte is above ' ' (exact for the first
+            // such byte; a carry only runs towards later ones). Below ' ' a
+            // well-formed document holds only tab, newline and return: libxml2
+            // refuses any other control character, and with it the document.
+            const uint64_t other = ((v + 0x5F5F5F5F5F5F5F5Full) | v) & 0x8080808080808080ull;
             if (other)
                 return p + __builtin_ctzll(other) / 8;
             p += 8;
         }
     }
     return p;
+}
+
+// Adds the run of digits at p to mantissa, eight bytes at a time where the
+// chunk allows; false once the mantissa is no longer an exact double.
+inline bool ReadDigits(const char*& p, const char* end, uint64_t& mantissa, int& count)
+{
+    static constexpr uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    while (end - p > 8) {
+        const size_t n = LeadingDigits(p);
+        if (n == 0)
+            return true;
+        if (mantissa > kExactMantissa / 100000000)
+            return false;
+        uint32_t part = 0;
+        if (n == 8)
+            EightDigits(p, part);
+        else
+            part = DigitsValue(p, n);
+        mantissa = mantissa * kPowers[n] + part;
+        count += static_cast<int>(n);
+        p += n;
+        if (mantissa > kExactMantissa)
+            return false;
+        if (n < 8)
+            return true;
+    }
+    for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p, ++count) {
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+        if (mantissa > kExactMantissa)
+            return false;
+    }
+    return true;
 }
 
 // A plain decimal ([+-]digits[.digits]) read by Decimal; false for anything
@@ -479,21 +550,15 @@ void TreeBuilder::ScanFloats(Frame& frame, const char* p, const char* end)
         if (negative || *p == '+')
             ++p;
         uint64_t mantissa = 0;
-        const char* digits = p;
-        for (; p < end && IsDigit(*p); ++p)
-            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-        ptrdiff_t count = p - digits, decimals = 0;
-        if (p < end && *p == '.') {
-            const char* fraction = ++p;
-            for (; p < end && IsDigit(*p); ++p)
-                mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-            decimals = p - fraction;
-            count += decimals;
+        int digits = 0, decimals = 0;
+        bool plain = ReadDigits(p, end, mantissa, digits);
+        if (plain && p < end && *p == '.') {
+            ++p;
+            plain = ReadDigits(p, end, mantissa, decimals) && decimals <= kMaxDecimals;
+            digits += decimals;
         }
-        // Up to 19 digits cannot wrap the mantissa.
         float value = 0.0f;
-        if (count > 0 && count <= 19 && decimals <= kMaxDecimals && mantissa <= kExactMantissa && p < end &&
-            IsSpace(*p) && Decimal(mantissa, static_cast<int>(decimals), negative, value)) {
+        if (plain && digits > 0 && p < end && IsSpace(*p) && Decimal(mantissa, decimals, negative, value)) {
             out.push_back(value);
             continue;
         }
@@ -523,16 +588,29 @@ void TreeBuilder::ScanUInts(Frame& frame, const char* p, const char* end)
         if (p == end)
             break;
         const char* token = p;
-        // Nine digits cannot pass 2^32; longer tokens go to ToUInt.
-        const char* const quick = end - p > 9 ? p + 9 : end;
         uint32_t value = 0;
-        for (; p < quick && IsDigit(*p); ++p)
-            value = value * 10 + static_cast<uint32_t>(*p - '0');
-        if (p == end) {
-            Carry(frame, token, end);
-            break;
+        if (end - p > 8) {
+            // Up to seven digits and what ends them in one load.
+            const size_t digits = LeadingDigits(p);
+            if (digits > 0 && digits < 8) {
+                value = DigitsValue(p, digits);
+                p += digits;
+                if (IsSpace(*p)) {
+                    out.push_back(value);
+                    if (columns) {
+                        columns[column] = std::max(columns[column], value);
+                        if (++column == stride)
+                            column = 0;
+                    }
+                    continue;
+                }
+                p = token;
+                value = 0;
+            }
         }
-        if (p == token || !IsSpace(*p)) {
+        while (p < end && static_cast<unsigned>(*p - '0') < 10 && p - token < 9)
+            value = value * 10 + static_cast<uint32_t>(*p++ - '0');
+        if (p < end && !IsSpace(*p)) {
             // Ten digits or more, or not a number: the careful reader decides.
             while (p < end && !IsSpace(*p))
                 ++p;
@@ -544,6 +622,9 @@ void TreeBuilder::ScanUInts(Frame& frame, const char* p, const char* end)
                 element.badNumber = true;
                 break;
             }
+        } else if (p == end) {
+            Carry(frame, token, end);
+            break;
         }
         out.push_back(value);
         if (columns) {
@@ -554,6 +635,24 @@ void TreeBuilder::ScanUInts(Frame& frame, const char* p, const char* end)
     }
     frame.column = column;
 }
+
+namespace {
+struct MemoryInput
+{
+    const char* data;
+    size_t left;
+
+    static int Read(void* context, char* buffer, int length)
+    {
+        auto* input = static_cast<MemoryInput*>(context);
+        const size_t n = std::min(input->left, static_cast<size_t>(std::max(length, 0)));
+        std::memcpy(buffer, input->data, n);
+        input->data += n;
+        input->left -= n;
+        return static_cast<int>(n);
+    }
+};
+}  // namespace
 
 bool TreeBuilder::Parse(const char* data, size_t size)
 {
@@ -573,7 +672,11 @@ bool TreeBuilder::Parse(const char* data, size_t size)
     handler.comment = nullptr;
     handler.processingInstruction = nullptr;
 
-    xmlParserCtxtPtr parser = xmlCreateMemoryParserCtxt(data ? data : "", static_cast<int>(size));
+    // libxml2 pulls the bytes in small pieces rather than copying the whole
+    // document into a buffer of its own first.
+    MemoryInput input{data ? data : "", size};
+    xmlParserCtxtPtr parser =
+        xmlCreateIOParserCtxt(nullptr, nullptr, MemoryInput::Read, nullptr, &input, XML_CHAR_ENCODING_NONE);
     if (!parser)
         return false;
     std::memcpy(parser->sax, &handler, sizeof handler);
