@@ -295,7 +295,7 @@ class TreeBuilder
 public:
     TreeBuilder(Tree& tree, size_t inputSize) : m_tree(tree), m_inputSize(inputSize) {}
 
-    bool Parse(const char* data, size_t size);
+    bool Parse(Tree::ReadFunction read, void* context);
 
 private:
     enum class Content { None, Text, Floats, UInts };
@@ -654,10 +654,8 @@ struct MemoryInput
 };
 }  // namespace
 
-bool TreeBuilder::Parse(const char* data, size_t size)
+bool TreeBuilder::Parse(Tree::ReadFunction read, void* context)
 {
-    if (size > size_t(std::numeric_limits<int>::max()))
-        return false;
     xmlSAXHandler handler;
     // The default SAX2 handlers keep the document's own declarations
     // (needed to tell declared entities from undeclared ones); elements and
@@ -672,11 +670,9 @@ bool TreeBuilder::Parse(const char* data, size_t size)
     handler.comment = nullptr;
     handler.processingInstruction = nullptr;
 
-    // libxml2 pulls the bytes in small pieces rather than copying the whole
-    // document into a buffer of its own first.
-    MemoryInput input{data ? data : "", size};
-    xmlParserCtxtPtr parser =
-        xmlCreateIOParserCtxt(nullptr, nullptr, MemoryInput::Read, nullptr, &input, XML_CHAR_ENCODING_NONE);
+    // libxml2 pulls the bytes in small pieces rather than holding a copy of
+    // the whole document.
+    xmlParserCtxtPtr parser = xmlCreateIOParserCtxt(nullptr, nullptr, read, nullptr, context, XML_CHAR_ENCODING_NONE);
     if (!parser)
         return false;
     std::memcpy(parser->sax, &handler, sizeof handler);
@@ -714,9 +710,17 @@ void Tree::Clear()
 
 bool Tree::Parse(const char* data, size_t size)
 {
+    MemoryInput input{data ? data : "", size};
+    return Parse(MemoryInput::Read, &input, size);
+}
+
+bool Tree::Parse(ReadFunction read, void* context, size_t size)
+{
     Clear();
+    if (size > size_t(std::numeric_limits<int>::max()))
+        return false;
     TreeBuilder builder(*this, size);
-    if (builder.Parse(data, size))
+    if (builder.Parse(read, context))
         return true;
     Clear();
     return false;

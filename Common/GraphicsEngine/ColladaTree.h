@@ -52,6 +52,12 @@ public:
     // error handlers.
     bool Parse(const char* data, size_t size);
 
+    // Fills buffer with up to length further bytes of the document: how
+    // many, 0 at its end, -1 when reading failed.
+    using ReadFunction = int (*)(void* context, char* buffer, int length);
+    // The document as read piece by piece; size is an upper bound on it.
+    bool Parse(ReadFunction read, void* context, size_t size);
+
     const Element* Root() const { return m_root; }
 
 private:
