@@ -94,6 +94,74 @@ inline uint32_t DigitsValue(const char* p, size_t digits)
     return static_cast<uint32_t>(v);
 }
 
+inline uint64_t Load8(const char* p)
+{
+    uint64_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// How many of the eight bytes lead with ASCII digits (8 when all do).
+inline size_t DigitCount(uint64_t v)
+{
+    const uint64_t flags = ((v + 0x4646464646464646ull) | (v - 0x3030303030303030ull)) & 0x8080808080808080ull;
+    return flags ? static_cast<size_t>(__builtin_ctzll(flags)) / 8 : 8;
+}
+
+// The value of the first 1 to 8 bytes of v, all of them digits.
+inline uint32_t DigitsOf(uint64_t v, size_t digits)
+{
+    if (digits < 8)
+        v = (v << (64 - 8 * digits)) | (0x3030303030303030ull >> (8 * digits));
+    v -= 0x3030303030303030ull;
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+         (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
+        32;
+    return static_cast<uint32_t>(v);
+}
+
+// The usual exporter's decimal, [-]d{1,7}[.d{0,15}] and a space, read
+// without loops; false for anything else. p must have 32 bytes after it.
+inline bool QuickDecimal(const char*& p, float& value)
+{
+    static constexpr uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    const bool negative = *p == '-';
+    const char* q = p + (negative ? 1 : 0);
+    const uint64_t whole = Load8(q);
+    const size_t integers = DigitCount(whole);
+    if (integers == 0 || integers == 8)
+        return false;
+    uint64_t mantissa = DigitsOf(whole, integers);
+    size_t decimals = 0;
+    q += integers;
+    if (*q == '.') {
+        ++q;
+        const uint64_t first = Load8(q);
+        const size_t n = DigitCount(first);
+        if (n < 8) {
+            if (n > 0)
+                mantissa = mantissa * kPowers[n] + DigitsOf(first, n);
+            decimals = n;
+        } else {
+            const uint64_t second = Load8(q + 8);
+            const size_t m = DigitCount(second);
+            // At most 19 digits: no overflow.
+            if (m == 8 || integers + 8 + m > 19)
+                return false;
+            mantissa = mantissa * kPowers[8] + DigitsOf(first, 8);
+            if (m > 0)
+                mantissa = mantissa * kPowers[m] + DigitsOf(second, m);
+            decimals = 8 + m;
+        }
+        q += decimals;
+    }
+    if (!IsSpace(*q) || mantissa > kExactMantissa || !Decimal(mantissa, static_cast<int>(decimals), negative, value))
+        return false;
+    p = q;
+    return true;
+}
+
 // Skips whitespace; runs of it (indentation) eight bytes at a time.
 inline const char* SkipSpace(const char* p, const char* end)
 {
@@ -543,6 +611,11 @@ void TreeBuilder::ScanFloats(Frame& frame, const char* p, const char* end)
         p = SkipSpace(p, end);
         if (p == end)
             return;
+        float value = 0.0f;
+        if (end - p >= 32 && QuickDecimal(p, value)) {
+            out.push_back(value);
+            continue;
+        }
         const char* token = p;
         // Plain decimals are read in the same pass as the scan (as
         // ShortDecimal reads them); any other token goes to ToFloat.
@@ -557,7 +630,6 @@ void TreeBuilder::ScanFloats(Frame& frame, const char* p, const char* end)
             plain = ReadDigits(p, end, mantissa, decimals) && decimals <= kMaxDecimals;
             digits += decimals;
         }
-        float value = 0.0f;
         if (plain && digits > 0 && p < end && IsSpace(*p) && Decimal(mantissa, decimals, negative, value)) {
             out.push_back(value);
             continue;
