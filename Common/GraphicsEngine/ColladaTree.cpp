@@ -657,6 +657,24 @@ void TreeBuilder::ScanUInts(Frame& frame, const char* p, const char* end)
     size_t column = frame.column;
     while (true) {
         p = SkipSpace(p, end);
+        // The usual run: 1 to 7 digits and a separator, one load each, while
+        // a load cannot pass the chunk.
+        while (end - p >= 16) {
+            const uint64_t word = Load8(p);
+            const size_t digits = DigitCount(word);
+            if (digits == 0 || digits == 8 || !IsSpace(p[digits]))
+                break;
+            const uint32_t value = DigitsOf(word, digits);
+            out.push_back(value);
+            if (columns) {
+                columns[column] = std::max(columns[column], value);
+                if (++column == stride)
+                    column = 0;
+            }
+            p += digits + 1;
+            if (IsSpace(*p))
+                p = SkipSpace(p, end);
+        }
         if (p == end)
             break;
         const char* token = p;
