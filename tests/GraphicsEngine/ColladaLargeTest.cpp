@@ -312,7 +312,23 @@ TEST(ColladaNumbersTest, IndexListsReadEveryLengthAndRefuseTheRest)
         {"1 -2 3", {1}, true},
         {"5 6", {5, 6}, false},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // Long runs, read by the quick loop: every length from 1 to 10 digits,
+    // one and several separators, then a bad token far from either end.
+    Case run{"", {}, false};
+    uint32_t value = 1;
+    for (int i = 0; i < 400; ++i) {
+        value = value * 7 + 3;
+        const uint32_t v = i % 50 == 49 ? 4294967295u : value % (1u << (i % 32));
+        run.text += std::to_string(v) + (i % 9 == 8 ? "\n\t  " : " ");
+        run.values.push_back(v);
+    }
+    all.push_back(run);
+    run.text += "77 1x2 " + run.text;
+    run.values.push_back(77);
+    run.bad = true;
+    all.push_back(run);
+    for (const Case& c : all) {
         const std::string text = "<COLLADA><library_geometries><triangles count=\"1\"><p>" + c.text +
                                  "</p></triangles></library_geometries></COLLADA>";
         Collada::Tree tree;
