@@ -190,8 +190,11 @@ class TupleWelder
 public:
     using Key = std::array<uint32_t, 4>;
 
-    explicit TupleWelder(const Layout& layout) : m_heads(layout.position.count, 0)
+    // expected: about how many distinct tuples a piece holds.
+    TupleWelder(const Layout& layout, size_t expected) : m_heads(layout.position.count, 0)
     {
+        m_keys.reserve(expected);
+        m_next.reserve(expected);
         const Column* columns[4] = {&layout.position, &layout.normal, &layout.texcoord, &layout.colour};
         for (size_t i = 0; i < 4; ++i) {
             m_present[i] = columns[i]->present;
@@ -304,12 +307,14 @@ bool CColladaMeshLoader::BuildPieces(const Collada::Mesh& mesh, const Collada::P
     const size_t stride = primitive.stride;
     const size_t total = static_cast<size_t>(layout.records);
     pieces.resize(std::max<size_t>(1, (total + kPieceVertices - 1) / kPieceVertices));
-    TupleWelder welder(layout);
     // Most corners share a vertex with another: a mesh has about as many
     // vertices as positions, a few more at seams.
+    const size_t expected =
+        std::min({total, kPieceVertices, size_t(layout.position.count) + size_t(layout.position.count) / 2 + 16});
+    TupleWelder welder(layout, expected);
     auto reserve = [&](MeshPiece& p, size_t corners) {
         p.corners.reserve(corners);
-        p.vertices.reserve(std::min(corners, size_t(layout.position.count) + size_t(layout.position.count) / 2 + 16));
+        p.vertices.reserve(std::min(corners, expected));
     };
     MeshPiece* out = &pieces[0];
     reserve(*out, std::min(total, kPieceVertices));
