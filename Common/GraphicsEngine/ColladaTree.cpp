@@ -52,48 +52,6 @@ inline bool Decimal(uint64_t mantissa, int decimals, bool negative, float& value
     return true;
 }
 
-// Eight ASCII digits at p as their value (little-endian loads), or false.
-inline bool EightDigits(const char* p, uint32_t& value)
-{
-    uint64_t v = 0;
-    std::memcpy(&v, p, sizeof v);
-    if (((v + 0x4646464646464646ull) | (v - 0x3030303030303030ull)) & 0x8080808080808080ull)
-        return false;
-    v -= 0x3030303030303030ull;
-    v = v * 10 + (v >> 8);
-    v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
-         (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
-        32;
-    value = static_cast<uint32_t>(v);
-    return true;
-}
-
-// How many of the eight bytes at p are ASCII digits before the first that
-// is not (8 when all are). A borrow only runs towards later bytes, so the
-// first flagged byte is the first non-digit.
-inline size_t LeadingDigits(const char* p)
-{
-    uint64_t v = 0;
-    std::memcpy(&v, p, sizeof v);
-    const uint64_t flags = ((v + 0x4646464646464646ull) | (v - 0x3030303030303030ull)) & 0x8080808080808080ull;
-    return flags ? static_cast<size_t>(__builtin_ctzll(flags)) / 8 : 8;
-}
-
-// The value of the 1 to 7 digits at p.
-inline uint32_t DigitsValue(const char* p, size_t digits)
-{
-    uint64_t v = 0;
-    std::memcpy(&v, p, sizeof v);
-    // Keep the digits as the last bytes of an eight-digit number led by zeros.
-    v = (v << (64 - 8 * digits)) | (0x3030303030303030ull >> (8 * digits));
-    v -= 0x3030303030303030ull;
-    v = v * 10 + (v >> 8);
-    v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
-         (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
-        32;
-    return static_cast<uint32_t>(v);
-}
-
 inline uint64_t Load8(const char* p)
 {
     uint64_t v = 0;
@@ -101,7 +59,9 @@ inline uint64_t Load8(const char* p)
     return v;
 }
 
-// How many of the eight bytes lead with ASCII digits (8 when all do).
+// How many of the eight bytes lead with ASCII digits (8 when all do). A
+// borrow only runs towards later bytes, so the first flagged byte is the
+// first non-digit.
 inline size_t DigitCount(uint64_t v)
 {
     const uint64_t flags = ((v + 0x4646464646464646ull) | (v - 0x3030303030303030ull)) & 0x8080808080808080ull;
@@ -111,6 +71,7 @@ inline size_t DigitCount(uint64_t v)
 // The value of the first 1 to 8 bytes of v, all of them digits.
 inline uint32_t DigitsOf(uint64_t v, size_t digits)
 {
+    // Fewer digits become the last bytes of an eight-digit number led by zeros.
     if (digits < 8)
         v = (v << (64 - 8 * digits)) | (0x3030303030303030ull >> (8 * digits));
     v -= 0x3030303030303030ull;
@@ -120,6 +81,21 @@ inline uint32_t DigitsOf(uint64_t v, size_t digits)
         32;
     return static_cast<uint32_t>(v);
 }
+
+// Eight ASCII digits at p as their value (little-endian loads), or false.
+inline bool EightDigits(const char* p, uint32_t& value)
+{
+    const uint64_t v = Load8(p);
+    if (DigitCount(v) != 8)
+        return false;
+    value = DigitsOf(v, 8);
+    return true;
+}
+
+inline size_t LeadingDigits(const char* p) { return DigitCount(Load8(p)); }
+
+// The value of the 1 to 7 digits at p.
+inline uint32_t DigitsValue(const char* p, size_t digits) { return DigitsOf(Load8(p), digits); }
 
 // The usual exporter's decimal, [-]d{1,7}[.d{0,15}] and a space, read
 // without loops; false for anything else. p must have 32 bytes after it.
