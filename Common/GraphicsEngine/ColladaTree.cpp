@@ -138,25 +138,23 @@ inline bool QuickDecimal(const char*& p, float& value)
     return true;
 }
 
-// Skips whitespace; runs of it (indentation) eight bytes at a time.
+// Skips whitespace eight bytes at a time: one load finds the end of a
+// single separator or of most indentation, with no branch on which it is.
 inline const char* SkipSpace(const char* p, const char* end)
 {
-    while (p < end && IsSpace(*p)) {
-        if (++p < end && !IsSpace(*p))
-            return p;  // the usual single separator
-        while (end - p >= 8) {
-            uint64_t v = 0;
-            std::memcpy(&v, p, sizeof v);
-            // High bit set where a byte is above ' ' (exact for the first
-            // such byte; a carry only runs towards later ones). Below ' ' a
-            // well-formed document holds only tab, newline and return: libxml2
-            // refuses any other control character, and with it the document.
-            const uint64_t other = ((v + 0x5F5F5F5F5F5F5F5Full) | v) & 0x8080808080808080ull;
-            if (other)
-                return p + __builtin_ctzll(other) / 8;
-            p += 8;
-        }
+    while (end - p >= 8) {
+        const uint64_t v = Load8(p);
+        // High bit set where a byte is above ' ' (exact for the first such
+        // byte; a carry only runs towards later ones). Below ' ' a
+        // well-formed document holds only tab, newline and return: libxml2
+        // refuses any other control character, and with it the document.
+        const uint64_t other = ((v + 0x5F5F5F5F5F5F5F5Full) | v) & 0x8080808080808080ull;
+        if (other)
+            return p + __builtin_ctzll(other) / 8;
+        p += 8;
     }
+    while (p < end && IsSpace(*p))
+        ++p;
     return p;
 }
 
