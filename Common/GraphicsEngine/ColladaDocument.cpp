@@ -2,8 +2,13 @@
 
 #include <libxml/xmlerror.h>
 
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "GraphicsEngine/ColladaXml.h"
@@ -31,6 +36,76 @@ void CollectMessage(void* context, xmlErrorPtr error)
             c = ' ';
     messages->first = std::string(Trim(messages->first));
 }
+
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() { ::close(m_fd); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+private:
+    int m_fd;
+};
+
+// The bytes of an open file, read in large blocks and handed to the parser
+// in the pieces it asks for; failed when the file ends before size bytes
+// or goes on after them, or a read fails.
+class FileInput
+{
+public:
+    FileInput(int fd, size_t size)
+        : m_fd(fd), m_left(size), m_capacity(std::min(kBlock, size + 1)),
+          m_block(std::make_unique_for_overwrite<char[]>(m_capacity))
+    {
+    }
+
+    static int Read(void* context, char* buffer, int length)
+    {
+        auto* input = static_cast<FileInput*>(context);
+        if (input->m_at == input->m_filled && !input->Refill())
+            return input->m_failed ? -1 : 0;
+        const size_t n = std::min(input->m_filled - input->m_at, static_cast<size_t>(std::max(length, 0)));
+        std::memcpy(buffer, input->m_block.get() + input->m_at, n);
+        input->m_at += n;
+        return static_cast<int>(n);
+    }
+
+    bool Failed() const { return m_failed; }
+
+private:
+    static constexpr size_t kBlock = size_t(64) << 10;
+
+    // false at the end of the file or on a failure.
+    bool Refill()
+    {
+        if (m_failed)
+            return false;
+        // One byte more than is left, to see a file that grew.
+        const size_t wanted = std::min(m_capacity, m_left + 1);
+        ssize_t n = 0;
+        do
+            n = ::read(m_fd, m_block.get(), wanted);
+        while (n < 0 && errno == EINTR);
+        if (n < 0 || static_cast<size_t>(n) > m_left || (n == 0 && m_left > 0)) {
+            m_failed = true;
+            return false;
+        }
+        m_left -= static_cast<size_t>(n);
+        m_at = 0;
+        m_filled = static_cast<size_t>(n);
+        return n > 0;
+    }
+
+    int m_fd;
+    size_t m_left;
+    size_t m_capacity;
+    std::unique_ptr<char[]> m_block;
+    size_t m_at = 0;
+    size_t m_filled = 0;
+    bool m_failed = false;
+};
 
 void DropGenericMessage(void*, const char*, ...) {}
 
@@ -61,14 +136,21 @@ private:
     void* m_genericContext;
 };
 
-bool Parse(const char* data, size_t size, const std::string& label, Document& out)
+// parseTree fills the tree; readFailed tells whether the bytes could not be
+// read whole, which is then the only line.
+template <typename ParseTree, typename ReadFailed>
+bool Parse(ParseTree parseTree, ReadFailed readFailed, const std::string& label, Document& out)
 {
     XmlMessages messages;
     Tree tree;
     bool parsed = false;
     {
         MessageScope scope(messages);
-        parsed = tree.Parse(data, size);
+        parsed = parseTree(tree);
+    }
+    if (readFailed()) {
+        Logging::ConsoleLog(3, "Model %s: could not be read whole\n", label.c_str());
+        return false;
     }
     if (messages.count > 0)
         Logging::ConsoleLog(3, "XML problems in %s: line %d: %s (%d in all)\n", label.c_str(), messages.line,
@@ -101,25 +183,22 @@ bool Document::ParseFile(const std::string& path, const std::string& label)
 {
     Clear();
     const std::string& name = label.empty() ? path : label;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    // Non-blocking, so that a FIFO under the name cannot stall the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return false;
-    const uintmax_t size = std::filesystem::file_size(path, error);
-    if (error)
+    const FileDescriptor file(fd);
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return false;
+    const auto size = static_cast<uintmax_t>(status.st_size);
     if (size > kMaxFileBytes) {
         Logging::ConsoleLog(3, "Model %s: larger than %zu bytes\n", name.c_str(), kMaxFileBytes);
         return false;
     }
-    // Left uninitialised: the read fills it.
-    const auto data = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
-    std::ifstream file(path, std::ios::binary);
-    if (!file.read(data.get(), static_cast<std::streamsize>(size)) ||
-        file.peek() != std::ifstream::traits_type::eof()) {
-        Logging::ConsoleLog(3, "Model %s: could not be read whole\n", name.c_str());
-        return false;
-    }
-    if (!Parse(data.get(), static_cast<size_t>(size), name, *this)) {
+    FileInput input(fd, static_cast<size_t>(size));
+    auto parseTree = [&](Tree& tree) { return tree.Parse(FileInput::Read, &input, static_cast<size_t>(size)); };
+    if (!Parse(parseTree, [&] { return input.Failed(); }, name, *this)) {
         Clear();
         return false;
     }
@@ -131,7 +210,8 @@ bool Document::ParseMemory(const char* data, size_t size, const std::string& lab
     Clear();
     if (size > kMaxFileBytes || (!data && size > 0))
         return false;
-    if (!Parse(data, size, label, *this)) {
+    auto parseTree = [&](Tree& tree) { return tree.Parse(data, size); };
+    if (!Parse(parseTree, [] { return false; }, label, *this)) {
         Clear();
         return false;
     }

@@ -24,6 +24,15 @@ constexpr int kMaxDecimals = 22;
 // a normal float, false.
 inline bool Decimal(uint64_t mantissa, int decimals, bool negative, float& value)
 {
+    // Short decimals first: below 2^24 the mantissa is an exact float, as is
+    // every power of ten up to 10^10, and one float division rounds the
+    // exact quotient correctly.
+    static constexpr float kFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    if (mantissa < (uint64_t(1) << 24) && decimals <= 10) {
+        const float result = static_cast<float>(static_cast<uint32_t>(mantissa)) / kFloatPowers[decimals];
+        value = negative ? -result : result;
+        return true;
+    }
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const double exact = static_cast<double>(mantissa) / kPowers[decimals];
@@ -43,40 +52,28 @@ inline bool Decimal(uint64_t mantissa, int decimals, bool negative, float& value
     return true;
 }
 
-// Eight ASCII digits at p as their value (little-endian loads), or false.
-inline bool EightDigits(const char* p, uint32_t& value)
+inline uint64_t Load8(const char* p)
 {
     uint64_t v = 0;
     std::memcpy(&v, p, sizeof v);
-    if (((v + 0x4646464646464646ull) | (v - 0x3030303030303030ull)) & 0x8080808080808080ull)
-        return false;
-    v -= 0x3030303030303030ull;
-    v = v * 10 + (v >> 8);
-    v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
-         (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
-        32;
-    value = static_cast<uint32_t>(v);
-    return true;
+    return v;
 }
 
-// How many of the eight bytes at p are ASCII digits before the first that
-// is not (8 when all are). A borrow only runs towards later bytes, so the
-// first flagged byte is the first non-digit.
-inline size_t LeadingDigits(const char* p)
+// How many of the eight bytes lead with ASCII digits (8 when all do). A
+// borrow only runs towards later bytes, so the first flagged byte is the
+// first non-digit.
+inline size_t DigitCount(uint64_t v)
 {
-    uint64_t v = 0;
-    std::memcpy(&v, p, sizeof v);
     const uint64_t flags = ((v + 0x4646464646464646ull) | (v - 0x3030303030303030ull)) & 0x8080808080808080ull;
     return flags ? static_cast<size_t>(__builtin_ctzll(flags)) / 8 : 8;
 }
 
-// The value of the 1 to 7 digits at p.
-inline uint32_t DigitsValue(const char* p, size_t digits)
+// The value of the first 1 to 8 bytes of v, all of them digits.
+inline uint32_t DigitsOf(uint64_t v, size_t digits)
 {
-    uint64_t v = 0;
-    std::memcpy(&v, p, sizeof v);
-    // Keep the digits as the last bytes of an eight-digit number led by zeros.
-    v = (v << (64 - 8 * digits)) | (0x3030303030303030ull >> (8 * digits));
+    // Fewer digits become the last bytes of an eight-digit number led by zeros.
+    if (digits < 8)
+        v = (v << (64 - 8 * digits)) | (0x3030303030303030ull >> (8 * digits));
     v -= 0x3030303030303030ull;
     v = v * 10 + (v >> 8);
     v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
@@ -85,26 +82,79 @@ inline uint32_t DigitsValue(const char* p, size_t digits)
     return static_cast<uint32_t>(v);
 }
 
-// Skips whitespace; runs of it (indentation) eight bytes at a time.
+// Eight ASCII digits at p as their value (little-endian loads), or false.
+inline bool EightDigits(const char* p, uint32_t& value)
+{
+    const uint64_t v = Load8(p);
+    if (DigitCount(v) != 8)
+        return false;
+    value = DigitsOf(v, 8);
+    return true;
+}
+
+inline size_t LeadingDigits(const char* p) { return DigitCount(Load8(p)); }
+
+// The value of the 1 to 7 digits at p.
+inline uint32_t DigitsValue(const char* p, size_t digits) { return DigitsOf(Load8(p), digits); }
+
+// The usual exporter's decimal, [-]d{1,7}[.d{0,15}] and a space, read
+// without loops; false for anything else. p must have 32 bytes after it.
+inline bool QuickDecimal(const char*& p, float& value)
+{
+    static constexpr uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    const bool negative = *p == '-';
+    const char* q = p + (negative ? 1 : 0);
+    const uint64_t whole = Load8(q);
+    const size_t integers = DigitCount(whole);
+    if (integers == 0 || integers == 8)
+        return false;
+    uint64_t mantissa = DigitsOf(whole, integers);
+    size_t decimals = 0;
+    q += integers;
+    if (*q == '.') {
+        ++q;
+        const uint64_t first = Load8(q);
+        const size_t n = DigitCount(first);
+        if (n < 8) {
+            if (n > 0)
+                mantissa = mantissa * kPowers[n] + DigitsOf(first, n);
+            decimals = n;
+        } else {
+            const uint64_t second = Load8(q + 8);
+            const size_t m = DigitCount(second);
+            // At most 19 digits: no overflow.
+            if (m == 8 || integers + 8 + m > 19)
+                return false;
+            mantissa = mantissa * kPowers[8] + DigitsOf(first, 8);
+            if (m > 0)
+                mantissa = mantissa * kPowers[m] + DigitsOf(second, m);
+            decimals = 8 + m;
+        }
+        q += decimals;
+    }
+    if (!IsSpace(*q) || mantissa > kExactMantissa || !Decimal(mantissa, static_cast<int>(decimals), negative, value))
+        return false;
+    p = q;
+    return true;
+}
+
+// Skips whitespace eight bytes at a time: one load finds the end of a
+// single separator or of most indentation, with no branch on which it is.
 inline const char* SkipSpace(const char* p, const char* end)
 {
-    while (p < end && IsSpace(*p)) {
-        if (++p < end && !IsSpace(*p))
-            return p;  // the usual single separator
-        while (end - p >= 8) {
-            uint64_t v = 0;
-            std::memcpy(&v, p, sizeof v);
-            // Per byte, exactly: high bit set where the byte equals c.
-            auto equal = [v](uint64_t c) {
-                const uint64_t t = v ^ (c * 0x0101010101010101ull);
-                return ~(((t & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | t) & 0x8080808080808080ull;
-            };
-            const uint64_t other = ~(equal(' ') | equal('\n') | equal('\t') | equal('\r')) & 0x8080808080808080ull;
-            if (other)
-                return p + __builtin_ctzll(other) / 8;
-            p += 8;
-        }
+    while (end - p >= 8) {
+        const uint64_t v = Load8(p);
+        // High bit set where a byte is above ' ' (exact for the first such
+        // byte; a carry only runs towards later ones). Below ' ' a
+        // well-formed document holds only tab, newline and return: libxml2
+        // refuses any other control character, and with it the document.
+        const uint64_t other = ((v + 0x5F5F5F5F5F5F5F5Full) | v) & 0x8080808080808080ull;
+        if (other)
+            return p + __builtin_ctzll(other) / 8;
+        p += 8;
     }
+    while (p < end && IsSpace(*p))
+        ++p;
     return p;
 }
 
@@ -287,7 +337,7 @@ class TreeBuilder
 public:
     TreeBuilder(Tree& tree, size_t inputSize) : m_tree(tree), m_inputSize(inputSize) {}
 
-    bool Parse(const char* data, size_t size);
+    bool Parse(Tree::ReadFunction read, void* context);
 
 private:
     enum class Content { None, Text, Floats, UInts };
@@ -347,7 +397,7 @@ void TreeBuilder::Start(const char* name, int attributeCount, const char** attri
         ++m_skipped;
         return;
     }
-    Element& element = m_tree.m_elements.emplace_back();
+    Element& element = m_tree.NewElement();
     element.name = name;
     element.attributes.reserve(static_cast<size_t>(attributeCount));
     for (int i = 0; i < attributeCount; ++i) {
@@ -535,6 +585,11 @@ void TreeBuilder::ScanFloats(Frame& frame, const char* p, const char* end)
         p = SkipSpace(p, end);
         if (p == end)
             return;
+        float value = 0.0f;
+        if (end - p >= 32 && QuickDecimal(p, value)) {
+            out.push_back(value);
+            continue;
+        }
         const char* token = p;
         // Plain decimals are read in the same pass as the scan (as
         // ShortDecimal reads them); any other token goes to ToFloat.
@@ -549,7 +604,6 @@ void TreeBuilder::ScanFloats(Frame& frame, const char* p, const char* end)
             plain = ReadDigits(p, end, mantissa, decimals) && decimals <= kMaxDecimals;
             digits += decimals;
         }
-        float value = 0.0f;
         if (plain && digits > 0 && p < end && IsSpace(*p) && Decimal(mantissa, decimals, negative, value)) {
             out.push_back(value);
             continue;
@@ -577,6 +631,24 @@ void TreeBuilder::ScanUInts(Frame& frame, const char* p, const char* end)
     size_t column = frame.column;
     while (true) {
         p = SkipSpace(p, end);
+        // The usual run: 1 to 7 digits and a separator, one load each, while
+        // a load cannot pass the chunk.
+        while (end - p >= 16) {
+            const uint64_t word = Load8(p);
+            const size_t digits = DigitCount(word);
+            if (digits == 0 || digits == 8 || !IsSpace(p[digits]))
+                break;
+            const uint32_t value = DigitsOf(word, digits);
+            out.push_back(value);
+            if (columns) {
+                columns[column] = std::max(columns[column], value);
+                if (++column == stride)
+                    column = 0;
+            }
+            p += digits + 1;
+            if (IsSpace(*p))
+                p = SkipSpace(p, end);
+        }
         if (p == end)
             break;
         const char* token = p;
@@ -628,10 +700,26 @@ void TreeBuilder::ScanUInts(Frame& frame, const char* p, const char* end)
     frame.column = column;
 }
 
-bool TreeBuilder::Parse(const char* data, size_t size)
+namespace {
+struct MemoryInput
 {
-    if (size > size_t(std::numeric_limits<int>::max()))
-        return false;
+    const char* data;
+    size_t left;
+
+    static int Read(void* context, char* buffer, int length)
+    {
+        auto* input = static_cast<MemoryInput*>(context);
+        const size_t n = std::min(input->left, static_cast<size_t>(std::max(length, 0)));
+        std::memcpy(buffer, input->data, n);
+        input->data += n;
+        input->left -= n;
+        return static_cast<int>(n);
+    }
+};
+}  // namespace
+
+bool TreeBuilder::Parse(Tree::ReadFunction read, void* context)
+{
     xmlSAXHandler handler;
     // The default SAX2 handlers keep the document's own declarations
     // (needed to tell declared entities from undeclared ones); elements and
@@ -646,7 +734,9 @@ bool TreeBuilder::Parse(const char* data, size_t size)
     handler.comment = nullptr;
     handler.processingInstruction = nullptr;
 
-    xmlParserCtxtPtr parser = xmlCreateMemoryParserCtxt(data ? data : "", static_cast<int>(size));
+    // libxml2 pulls the bytes in small pieces rather than holding a copy of
+    // the whole document.
+    xmlParserCtxtPtr parser = xmlCreateIOParserCtxt(nullptr, nullptr, read, nullptr, context, XML_CHAR_ENCODING_NONE);
     if (!parser)
         return false;
     std::memcpy(parser->sax, &handler, sizeof handler);
@@ -666,15 +756,37 @@ bool TreeBuilder::Parse(const char* data, size_t size)
     return wellFormed && m_tree.m_root;
 }
 
+Element& Tree::NewElement()
+{
+    constexpr size_t kBlock = 256;
+    if (m_blocks.empty() || m_blocks.back().size() == m_blocks.back().capacity()) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(kBlock);
+    }
+    return m_blocks.back().emplace_back();
+}
+
+void Tree::Clear()
+{
+    m_blocks.clear();
+    m_root = nullptr;
+}
+
 bool Tree::Parse(const char* data, size_t size)
 {
-    m_elements.clear();
-    m_root = nullptr;
+    MemoryInput input{data ? data : "", size};
+    return Parse(MemoryInput::Read, &input, size);
+}
+
+bool Tree::Parse(ReadFunction read, void* context, size_t size)
+{
+    Clear();
+    if (size > size_t(std::numeric_limits<int>::max()))
+        return false;
     TreeBuilder builder(*this, size);
-    if (builder.Parse(data, size))
+    if (builder.Parse(read, context))
         return true;
-    m_elements.clear();
-    m_root = nullptr;
+    Clear();
     return false;
 }
 

@@ -8,7 +8,6 @@
 // references are never expanded and nothing outside the document is read.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,11 +52,22 @@ public:
     // error handlers.
     bool Parse(const char* data, size_t size);
 
+    // Fills buffer with up to length further bytes of the document: how
+    // many, 0 at its end, -1 when reading failed.
+    using ReadFunction = int (*)(void* context, char* buffer, int length);
+    // The document as read piece by piece; size is an upper bound on it.
+    bool Parse(ReadFunction read, void* context, size_t size);
+
     const Element* Root() const { return m_root; }
 
 private:
     friend class TreeBuilder;
-    std::deque<Element> m_elements;  // stable addresses while it grows
+    Element& NewElement();
+    void Clear();
+
+    // Blocks that never grow past their first capacity, so elements keep
+    // their addresses; far fewer allocations than a deque of them.
+    std::vector<std::vector<Element>> m_blocks;
     const Element* m_root = nullptr;
 };
 

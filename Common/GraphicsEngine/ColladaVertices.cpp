@@ -190,8 +190,11 @@ class TupleWelder
 public:
     using Key = std::array<uint32_t, 4>;
 
-    explicit TupleWelder(const Layout& layout) : m_heads(layout.position.count, 0)
+    // expected: about how many distinct tuples a piece holds.
+    TupleWelder(const Layout& layout, size_t expected) : m_heads(layout.position.count, 0)
     {
+        m_keys.reserve(expected);
+        m_next.reserve(expected);
         const Column* columns[4] = {&layout.position, &layout.normal, &layout.texcoord, &layout.colour};
         for (size_t i = 0; i < 4; ++i) {
             m_present[i] = columns[i]->present;
@@ -304,9 +307,17 @@ bool CColladaMeshLoader::BuildPieces(const Collada::Mesh& mesh, const Collada::P
     const size_t stride = primitive.stride;
     const size_t total = static_cast<size_t>(layout.records);
     pieces.resize(std::max<size_t>(1, (total + kPieceVertices - 1) / kPieceVertices));
-    TupleWelder welder(layout);
+    // Most corners share a vertex with another: a mesh has about as many
+    // vertices as positions, a few more at seams.
+    const size_t expected =
+        std::min({total, kPieceVertices, size_t(layout.position.count) + size_t(layout.position.count) / 2 + 16});
+    TupleWelder welder(layout, expected);
+    auto reserve = [&](MeshPiece& p, size_t corners) {
+        p.corners.reserve(corners);
+        p.vertices.reserve(std::min(corners, expected));
+    };
     MeshPiece* out = &pieces[0];
-    out->corners.reserve(std::min(total, kPieceVertices));
+    reserve(*out, std::min(total, kPieceVertices));
     size_t piece = 0;
     auto corner = [&](const uint32_t* tuple) {
         uint32_t index = 0;
@@ -323,7 +334,7 @@ bool CColladaMeshLoader::BuildPieces(const Collada::Mesh& mesh, const Collada::P
         for (uint32_t i = 1; i + 1 < k; ++i) {
             if (out->corners.size() == kPieceVertices) {
                 out = &pieces[++piece];
-                out->corners.reserve(std::min(total - piece * kPieceVertices, kPieceVertices));
+                reserve(*out, std::min(total - piece * kPieceVertices, kPieceVertices));
                 welder.Reset();
             }
             if (!corner(face) || !corner(face + i * stride) || !corner(face + (i + 1) * stride)) {

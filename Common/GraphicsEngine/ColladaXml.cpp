@@ -119,8 +119,11 @@ void Reader::IndexIds(const Element* root)
         pending.pop_back();
         if (std::optional<std::string> id = Attribute(node, "id"); id && !id->empty())
             m_ids.emplace(*id, node);  // the first element with an id keeps it
-        std::vector<const Element*> children = ElementChildren(node);
-        pending.insert(pending.end(), children.rbegin(), children.rend());
+        // Children in reverse, so the first is taken next.
+        const size_t first = pending.size();
+        for (const Element* child = node->firstChild; child; child = child->next)
+            pending.push_back(child);
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
     }
 }
 

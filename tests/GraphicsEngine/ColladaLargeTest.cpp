@@ -234,3 +234,110 @@ TEST(ColladaNumbersTest, DecimalsReadAsTheGeneralReaderReadsThem)
 }
 
 }  // namespace
+
+namespace {
+
+// "m" with k digits after the point, as an exporter writes it.
+std::string WithDecimals(uint32_t m, int k)
+{
+    std::string digits = std::to_string(m);
+    if (k == 0)
+        return digits;
+    if (digits.size() <= size_t(k))
+        digits.insert(0, size_t(k) + 1 - digits.size(), '0');
+    digits.insert(digits.size() - size_t(k), 1, '.');
+    return digits;
+}
+
+// Decimals of up to 24 significant bits and 10 fractional digits take a
+// single float division: every one of them must match the general reader,
+// here a dense sample of the whole range, both signs, alone and in a
+// document.
+TEST(ColladaNumbersTest, ShortDecimalsMatchTheGeneralReader)
+{
+    std::vector<uint32_t> mantissas;
+    for (uint32_t m = 0; m < 40000; ++m)
+        mantissas.push_back(m);
+    for (uint32_t m = 40000; m < (1u << 24); m += 1009)
+        mantissas.push_back(m);
+    for (uint32_t m = (1u << 24) - 3000; m < (1u << 24) + 3000; ++m)
+        mantissas.push_back(m);
+    std::string array;
+    std::vector<float> expected;
+    size_t checked = 0;
+    for (int k = 0; k <= 11; ++k) {
+        for (size_t i = 0; i < mantissas.size(); ++i) {
+            const std::string token = (i % 3 == 0 ? "-" : "") + WithDecimals(mantissas[i], k);
+            float general = 0.0f;
+            auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), general);
+            ASSERT_TRUE(error == std::errc() && end == token.data() + token.size()) << token;
+            float quick = 0.0f;
+            ASSERT_TRUE(Collada::ToFloat(token, quick)) << token;
+            ASSERT_EQ(std::memcmp(&quick, &general, sizeof quick), 0) << token;
+            ++checked;
+            if (i % 17 == 0) {
+                expected.push_back(general);
+                array += token + (expected.size() % 5 ? " " : "\n            ");
+            }
+        }
+    }
+    EXPECT_GT(checked, size_t(700000));
+    const std::string text = "<COLLADA><library_geometries><float_array count=\"" + std::to_string(expected.size()) +
+                             "\">" + array + "</float_array></library_geometries></COLLADA>";
+    Collada::Tree tree;
+    ASSERT_TRUE(tree.Parse(text.data(), text.size()));
+    const Collada::Element* floats = tree.Root()->firstChild->firstChild;
+    ASSERT_TRUE(floats && floats->floats);
+    EXPECT_FALSE(floats->badNumber);
+    ASSERT_EQ(floats->floats->size(), expected.size());
+    EXPECT_EQ(std::memcmp(floats->floats->data(), expected.data(), expected.size() * sizeof(float)), 0);
+}
+
+// Indices of every length up to the 32-bit limit, and what is refused.
+TEST(ColladaNumbersTest, IndexListsReadEveryLengthAndRefuseTheRest)
+{
+    struct Case
+    {
+        std::string text;
+        std::vector<uint32_t> values;
+        bool bad;
+    };
+    const Case cases[] = {
+        {"0 7 12 123 1234 12345 123456 1234567 12345678 123456789",
+         {0, 7, 12, 123, 1234, 12345, 123456, 1234567, 12345678, 123456789},
+         false},
+        {"\n   999999999\t1000000000\r\n4294967295   0000000000003  ", {999999999, 1000000000, 4294967295u, 3}, false},
+        {"1 2 4294967296 3", {1, 2}, true},
+        {"1 2 12a 3", {1, 2}, true},
+        {"1 -2 3", {1}, true},
+        {"5 6", {5, 6}, false},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // Long runs, read by the quick loop: every length from 1 to 10 digits,
+    // one and several separators, then a bad token far from either end.
+    Case run{"", {}, false};
+    uint32_t value = 1;
+    for (int i = 0; i < 400; ++i) {
+        value = value * 7 + 3;
+        const uint32_t v = i % 50 == 49 ? 4294967295u : value % (1u << (i % 32));
+        run.text += std::to_string(v) + (i % 9 == 8 ? "\n\t  " : " ");
+        run.values.push_back(v);
+    }
+    all.push_back(run);
+    run.text += "77 1x2 " + run.text;
+    run.values.push_back(77);
+    run.bad = true;
+    all.push_back(run);
+    for (const Case& c : all) {
+        const std::string text = "<COLLADA><library_geometries><triangles count=\"1\"><p>" + c.text +
+                                 "</p></triangles></library_geometries></COLLADA>";
+        Collada::Tree tree;
+        ASSERT_TRUE(tree.Parse(text.data(), text.size())) << c.text;
+        const Collada::Element* p = tree.Root()->firstChild->firstChild->firstChild;
+        ASSERT_TRUE(p && p->name == "p");
+        EXPECT_EQ(p->uints, c.values) << c.text;
+        EXPECT_EQ(p->badNumber, c.bad) << c.text;
+    }
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 // names, texture names, vertex data, rejected pieces and failed loads.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -687,6 +689,33 @@ TEST_F(ColladaTest, FilesOverTheSizeLimitAreRefused)
     std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("Error in load model: big.dae\n"), std::string::npos);
     EXPECT_NE(log.find("larger than"), std::string::npos);
+}
+
+// What is not a plain file of its stated size is refused, and never waited
+// for: a folder, a FIFO with no writer, and a file that holds more than its
+// size says (as files under /proc do).
+TEST_F(ColladaTest, FilesThatAreNotWhatTheySeemAreRefused)
+{
+    std::filesystem::create_directory(m_data.File("folder.dae"));
+    ASSERT_EQ(mkfifo(m_data.File("pipe.dae").c_str(), 0600), 0);
+    struct Case
+    {
+        std::string path;
+        std::string line;  // the one console line, or none
+    };
+    const Case cases[] = {
+        {m_data.File("folder.dae"), ""},
+        {m_data.File("pipe.dae"), ""},
+        {"/proc/self/status", "Model status: could not be read whole\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        testing::internal::CaptureStdout();
+        Collada::Document document;
+        EXPECT_FALSE(document.ParseFile(c.path, "status"));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
+        EXPECT_TRUE(document.geometries.empty());
+    }
 }
 
 TEST_F(ColladaTest, EntitiesAreNeverExpanded)
