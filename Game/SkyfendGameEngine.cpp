@@ -78,8 +78,19 @@ void CSkyfendGameEngine::ReleaseGame()
         set.clear();
 }
 
-bool CSkyfendGameEngine::Init()
+struct CSkyfendGameEngine::Warmups
 {
+    // Dropped unfinished, the sounds' reader stops first and the decoders
+    // last, as they did as Init's locals.
+    CTextureManager::Warmup textures;
+    CMeshManager::Warmup models;
+    std::unique_ptr<CSoundPreload> sounds;
+};
+
+void CSkyfendGameEngine::StartWarmups()
+{
+    if (m_warmups)
+        return;
     // The images decode while the fonts, models and sounds load, the fonts'
     // and models' own first; the cache fills as it would without: at each
     // font's and model's request, then the list in its order.
@@ -95,6 +106,15 @@ bool CSkyfendGameEngine::Init()
     std::unique_ptr<CSoundPreload> sounds;
     if (g_soundManager)
         sounds = g_soundManager->StartPreload({std::begin(kPreloadSounds), std::end(kPreloadSounds)});
+    m_warmups = std::unique_ptr<Warmups>(new Warmups{std::move(textures), std::move(models), std::move(sounds)});
+}
+
+void CSkyfendGameEngine::DropWarmups() { m_warmups.reset(); }
+
+bool CSkyfendGameEngine::Init()
+{
+    StartWarmups();
+    const std::unique_ptr<Warmups> warmups = std::move(m_warmups);
 
     bool result = CGameEngine::Init();
 
@@ -136,7 +156,7 @@ bool CSkyfendGameEngine::Init()
     if (g_soundManager)
         for (const char* sound : kPreloadSounds)
             g_soundManager->Load(sound);
-    textures.Finish();
+    warmups->textures.Finish();
 
     for (const char* name : kExplosionTextures)
         m_explosionTextures.push_back(name);

@@ -44,6 +44,15 @@ public:
     // Drops the gun, the world and the levels; safe to call more than once.
     void ReleaseGame();
 
+    // Starts reading and decoding the launch's images, models and sounds on
+    // worker threads (nothing that needs GL or OpenAL), so that they overlap
+    // the making of the window; Init takes them, or starts them itself when
+    // nobody did. Needs the resource folder, the "Texture" class and the
+    // sound manager in place; a second call before Init does nothing.
+    void StartWarmups();
+    // Stops the warm-ups started and not yet taken; nothing gets cached.
+    void DropWarmups();
+
     void TakeDamage();
     std::string GetRandomExplosion();
     int GetNumLevels() const;
@@ -98,6 +107,10 @@ public:
     int m_curMission = 0;
     std::array<std::vector<std::unique_ptr<CLevel>>, 2> m_levels;
     std::vector<std::string> m_explosionTextures;
+
+private:
+    struct Warmups;
+    std::unique_ptr<Warmups> m_warmups;
 };
 
 extern CSkyfendGameEngine g_skyfendGameEngine;

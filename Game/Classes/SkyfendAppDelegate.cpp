@@ -40,11 +40,15 @@ bool SkyfendAppDelegate::applicationDidFinishLaunching()
     g_soundManager = soundManager;
     // The audio device opens while the window and its GL context are made.
     soundManager->StartInit();
+    // So do the images' decoding and the models' and sounds' reading.
+    g_skyfendGameEngine.StartWarmups();
 
     mainView = MainView::initWithNibName(m_shell.GetClock(), Platform::WindowScale());
     soundManager->FinishInit();
-    if (!mainView)
+    if (!mainView) {
+        g_skyfendGameEngine.DropWarmups();
         return false;
+    }
     mainView->viewDidLoad();
 
     g_skyfendGameEngine.Init();
@@ -119,6 +123,7 @@ Platform::ShutdownSteps SkyfendAppDelegate::Steps()
             g_skyfendGameEngine.m_collisionWorld->Shutdown();
     };
     steps.caches = [] {
+        g_skyfendGameEngine.DropWarmups();
         g_meshManager.Clear();
         g_textureManager.Release();
         // What still holds textures: the fonts, the scene, the sky and the windows.

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,14 @@ const char* const kPreloadedTextures[] = {
     "blacksmoke.png",     "whitesmoke.png",       "back.png",              "pause-32x32.png",
     "target.png",         "icon_health.png",      "ClearScores-32x32.png", "plaque.png",
     "sky.png",            "boss.png"};
+
+size_t ThreadCount()
+{
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
 
 template <class T>
 bool AllGone(const std::vector<std::weak_ptr<T>>& objects)
@@ -98,4 +107,32 @@ TEST(Launch, PlatformClassesThenOneSaveAndNothingOutlivesItsContext)
     EXPECT_EQ(saves, 1);
     EXPECT_TRUE(AllGone(textures)) << "every texture goes before the GL context";
     EXPECT_TRUE(AllGone(sounds)) << "every sound goes before the OpenAL context";
+}
+
+// With no GL configuration to fit, the window cannot be made: the launch ends with its message,
+// and the images, models and sounds read meanwhile are dropped with every
+// thread that read them (the leak checker sees the rest at exit).
+TEST(Launch, AWindowThatCannotBeMadeEndsItAndDropsWhatWasReadAhead)
+{
+    test::TempDir data;
+    ASSERT_EQ(setenv("XDG_DATA_HOME", data.Path().c_str(), 1), 0);
+    ASSERT_TRUE(Platform::StartSDL());
+    // No driver offers a depth buffer this deep.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 64);
+    const size_t threads = ThreadCount();
+    Platform::ManualClock clock;
+    bool ran = false;
+    testing::internal::CaptureStderr();
+    const int status = SkyfendMain(clock, [&](Platform::Shell&, Platform::Application&) {
+        ran = true;
+        return 0;
+    });
+    const std::string errors = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(ran);
+    EXPECT_NE(errors.find("Could not "), std::string::npos) << errors;
+    // SDL's own threads end with it too.
+    EXPECT_LE(ThreadCount(), threads);
+    EXPECT_EQ(g_soundManager, nullptr);
 }
