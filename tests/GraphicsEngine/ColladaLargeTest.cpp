@@ -173,6 +173,21 @@ TEST_F(ColladaLargeTest, DocumentPastTheTriangleBoundIsRefused)
 
 namespace {
 
+// The numbers of "array" inside a document, read in the parser's chunks,
+// must be "expected" bit for bit.
+void ExpectArrayReadsAs(const std::string& array, const std::vector<float>& expected)
+{
+    const std::string text = "<COLLADA><library_geometries><float_array count=\"" + std::to_string(expected.size()) +
+                             "\">" + array + "</float_array></library_geometries></COLLADA>";
+    Collada::Tree tree;
+    ASSERT_TRUE(tree.Parse(text.data(), text.size()));
+    const Collada::Element* floats = tree.Root()->firstChild->firstChild;
+    ASSERT_TRUE(floats && floats->floats);
+    EXPECT_FALSE(floats->badNumber);
+    ASSERT_EQ(floats->floats->size(), expected.size());
+    EXPECT_EQ(std::memcmp(floats->floats->data(), expected.data(), expected.size() * sizeof(float)), 0);
+}
+
 // The reader's quick path for plain decimals must give the same float, bit
 // for bit, as the general one: exporters' %g output, long fractions and
 // values next to halfway points between floats.
@@ -222,15 +237,7 @@ TEST(ColladaNumbersTest, DecimalsReadAsTheGeneralReaderReadsThem)
         array += token + (expected.size() % 7 ? " " : "\n");
     }
     // The same numbers inside a document, in the parser's chunks.
-    const std::string text = "<COLLADA><library_geometries><float_array count=\"" + std::to_string(expected.size()) +
-                             "\">" + array + "</float_array></library_geometries></COLLADA>";
-    Collada::Tree tree;
-    ASSERT_TRUE(tree.Parse(text.data(), text.size()));
-    const Collada::Element* floats = tree.Root()->firstChild->firstChild;
-    ASSERT_TRUE(floats && floats->floats);
-    EXPECT_FALSE(floats->badNumber);
-    ASSERT_EQ(floats->floats->size(), expected.size());
-    EXPECT_EQ(std::memcmp(floats->floats->data(), expected.data(), expected.size() * sizeof(float)), 0);
+    ExpectArrayReadsAs(array, expected);
 }
 
 }  // namespace
@@ -282,15 +289,7 @@ TEST(ColladaNumbersTest, ShortDecimalsMatchTheGeneralReader)
         }
     }
     EXPECT_GT(checked, size_t(700000));
-    const std::string text = "<COLLADA><library_geometries><float_array count=\"" + std::to_string(expected.size()) +
-                             "\">" + array + "</float_array></library_geometries></COLLADA>";
-    Collada::Tree tree;
-    ASSERT_TRUE(tree.Parse(text.data(), text.size()));
-    const Collada::Element* floats = tree.Root()->firstChild->firstChild;
-    ASSERT_TRUE(floats && floats->floats);
-    EXPECT_FALSE(floats->badNumber);
-    ASSERT_EQ(floats->floats->size(), expected.size());
-    EXPECT_EQ(std::memcmp(floats->floats->data(), expected.data(), expected.size() * sizeof(float)), 0);
+    ExpectArrayReadsAs(array, expected);
 }
 
 // Indices of every length up to the 32-bit limit, and what is refused.
