@@ -1,13 +1,9 @@
 #include "ALSoundEngine/SoundFileReading.h"
 
-#include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "ALSoundEngine/SoundEngineCodes.h"
+#include "Utility/ReadAhead.h"
 
 SoundFileReading ReadSoundFile(const std::string& path)
 {
@@ -50,44 +46,12 @@ constexpr unsigned kMaxWorkers = 1;
 
 struct SoundFileWarmup::State
 {
-    struct Job
-    {
-        std::string path;
-        std::optional<SoundFileReading> reading;
-        bool taken = false;
-    };
-
     explicit State(const std::vector<std::string>& paths)
+        : readings(paths, kMaxWorkers, [paths](size_t i) { return ReadSoundFile(paths[i]); })
     {
-        for (const std::string& path : paths)
-            jobs.push_back({path, std::nullopt, false});
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const size_t count = std::min<size_t>({jobs.size(), cores, kMaxWorkers});
-        for (size_t i = 0; i < count; ++i)
-            workers.emplace_back([this] { Work(); });
-    }
-    ~State()
-    {
-        stop = true;
-        workers.clear();  // joins
     }
 
-    void Work()
-    {
-        for (size_t i = next++; i < jobs.size() && !stop; i = next++) {
-            SoundFileReading reading = ReadSoundFile(jobs[i].path);
-            std::lock_guard lock(mutex);
-            jobs[i].reading = std::move(reading);
-            done.notify_all();
-        }
-    }
-
-    std::vector<Job> jobs;  // fixed before the workers start
-    std::mutex mutex;
-    std::condition_variable done;
-    std::atomic<size_t> next = 0;
-    std::atomic<bool> stop = false;
-    std::vector<std::jthread> workers;  // last: joined before the rest goes
+    ReadAhead<SoundFileReading> readings;
 };
 
 SoundFileWarmup::State* SoundFileWarmup::s_current = nullptr;
@@ -107,16 +71,6 @@ std::unique_ptr<SoundFileReading> SoundFileWarmup::Take(const std::string& path)
 {
     if (!s_current)
         return nullptr;
-    State& state = *s_current;
-    for (State::Job& job : state.jobs) {
-        if (job.taken || job.path != path)
-            continue;
-        std::unique_lock lock(state.mutex);
-        state.done.wait(lock, [&job] { return job.reading.has_value(); });
-        job.taken = true;
-        auto reading = std::make_unique<SoundFileReading>(std::move(*job.reading));
-        job.reading.reset();
-        return reading;
-    }
-    return nullptr;
+    std::optional<SoundFileReading> reading = s_current->readings.Take(path);
+    return reading ? std::make_unique<SoundFileReading>(std::move(*reading)) : nullptr;
 }
