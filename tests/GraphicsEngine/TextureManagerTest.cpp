@@ -180,6 +180,16 @@ public:
     static inline std::map<std::string, int> s_decodes;
     static inline std::vector<std::string> s_loadOrder;
 
+    // Registered as "Texture" with nothing counted yet; only these names exist.
+    static void Use(std::set<std::string> present)
+    {
+        g_factory.RegisterClass<CTexture, DecodeCountingTexture>("Texture");
+        s_made = 0;
+        s_decodes.clear();
+        s_loadOrder.clear();
+        CountingTexture::s_present = std::move(present);
+    }
+
     DecodeCountingTexture()
     {
         std::lock_guard lock(s_mutex);
@@ -207,11 +217,7 @@ private:
 
 TEST_F(TextureManagerTest, RequestDuringTheWarmupUsesItsDecodingOnce)
 {
-    g_factory.RegisterClass<CTexture, DecodeCountingTexture>("Texture");
-    DecodeCountingTexture::s_made = 0;
-    DecodeCountingTexture::s_decodes.clear();
-    DecodeCountingTexture::s_loadOrder.clear();
-    CountingTexture::s_present = {"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"};
+    DecodeCountingTexture::Use({"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"});
 
     CTextureManager::Warmup warmup =
         m_cache.StartPreload({"a.png", "b.png", "missing.png", "c.png", "d.png", "e.png", "f.png"});
@@ -238,11 +244,7 @@ TEST_F(TextureManagerTest, RequestDuringTheWarmupUsesItsDecodingOnce)
 // also holds keeps its place in it otherwise.
 TEST_F(TextureManagerTest, NamesDecodedAheadAreCachedOnlyWhenAskedFor)
 {
-    g_factory.RegisterClass<CTexture, DecodeCountingTexture>("Texture");
-    DecodeCountingTexture::s_made = 0;
-    DecodeCountingTexture::s_decodes.clear();
-    DecodeCountingTexture::s_loadOrder.clear();
-    CountingTexture::s_present = {"a.png", "b.png", "c.png", "page.png", "skin.png", "unused.png"};
+    DecodeCountingTexture::Use({"a.png", "b.png", "c.png", "page.png", "skin.png", "unused.png"});
 
     CTextureManager::Warmup warmup = m_cache.StartPreload(
         {"a.png", "b.png", "c.png"}, {"page.png", "skin.png", "c.png", "unused.png", "gone.png", "a.png"});
