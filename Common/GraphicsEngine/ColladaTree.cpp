@@ -27,31 +27,24 @@ constexpr int kMaxDecimals = 22;
 // a normal float, false.
 inline bool Decimal(uint64_t mantissa, int decimals, bool negative, float& value)
 {
-    // Short decimals first: below 2^24 the mantissa is an exact float, as is
-    // every power of ten up to 10^10, and one float division rounds the
-    // exact quotient correctly.
-    static constexpr float kFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-    if (mantissa < (uint64_t(1) << 24) && decimals <= 10) {
-        const float result = static_cast<float>(static_cast<uint32_t>(mantissa)) / kFloatPowers[decimals];
-        value = negative ? -result : result;
-        return true;
-    }
+    // One path for every length, so that nothing branches on the digits.
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const double exact = static_cast<double>(mantissa) / kPowers[decimals];
-    if (mantissa != 0) {
-        uint64_t bits = 0;
-        std::memcpy(&bits, &exact, sizeof bits);
-        // The 29 bits a float drops: 1 then 28 zeros is a halfway point.
-        const uint64_t dropped = bits & ((uint64_t(1) << 29) - 1);
-        const uint64_t half = uint64_t(1) << 28;
-        if (dropped + 1 >= half && dropped <= half + 1)
-            return false;
-        if (exact < double(std::numeric_limits<float>::min()))
-            return false;
-    }
-    const float result = static_cast<float>(exact);
-    value = negative ? -result : result;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &exact, sizeof bits);
+    // The 29 bits a float drops: 1 then 28 zeros is a halfway point.
+    const uint64_t dropped = bits & ((uint64_t(1) << 29) - 1);
+    const uint64_t half = uint64_t(1) << 28;
+    const bool nearHalfway = (dropped + 1 >= half) & (dropped <= half + 1);
+    const bool belowNormal = exact < double(std::numeric_limits<float>::min());
+    if ((nearHalfway | belowNormal) & (mantissa != 0))
+        return false;
+    const float magnitude = static_cast<float>(exact);
+    uint32_t word = 0;
+    std::memcpy(&word, &magnitude, sizeof word);
+    word |= uint32_t(negative) << 31;
+    std::memcpy(&value, &word, sizeof value);
     return true;
 }
 

@@ -23,7 +23,14 @@ namespace Collada {
 // unsigned 32-bit integer.
 bool ToFloat(std::string_view token, float& value);
 bool ToUInt(std::string_view token, uint32_t& value);
-inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// One test rather than a chain of branches, which mispredicts at each line
+// end of a number list: bits 9, 10, 13 and 32 are tab, newline, return and
+// space.
+inline bool IsSpace(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte <= ' ') & static_cast<bool>((uint64_t(0x100002600) >> (byte & 63)) & 1);
+}
 
 using XmlAttribute = std::pair<std::string_view, std::string_view>;
 
