@@ -726,8 +726,7 @@ using ParserPointer = std::unique_ptr<xmlParserCtxt, ParserDeleter>;
 // reading a small model, so each thread keeps one between documents. Only
 // a parser that finished a well-formed document is kept, and only while
 // its dictionary of names stays small: a broken document leaves nothing
-// behind for the next, and the next keeps the dictionary's whole budget
-// but for that small share.
+// behind for the next, and what a thread holds on to stays bounded.
 thread_local ParserPointer t_parser;
 constexpr size_t kKeptDictionaryBytes = size_t(64) << 10;
 }  // namespace
