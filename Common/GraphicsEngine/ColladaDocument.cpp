@@ -80,7 +80,7 @@ private:
     // false at the end of the file or on a failure.
     bool Refill()
     {
-        if (m_failed)
+        if (m_failed || m_ended)
             return false;
         // One byte more than is left, to see a file that grew.
         const size_t wanted = std::min(m_capacity, m_left + 1);
@@ -93,6 +93,9 @@ private:
             return false;
         }
         m_left -= static_cast<size_t>(n);
+        // A regular file that gave less than asked is at its end: no
+        // second read to learn it.
+        m_ended = m_left == 0 && static_cast<size_t>(n) < wanted;
         m_at = 0;
         m_filled = static_cast<size_t>(n);
         return n > 0;
@@ -105,6 +108,7 @@ private:
     size_t m_at = 0;
     size_t m_filled = 0;
     bool m_failed = false;
+    bool m_ended = false;
 };
 
 void DropGenericMessage(void*, const char*, ...) {}

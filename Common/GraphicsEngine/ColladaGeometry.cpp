@@ -148,9 +148,9 @@ bool Reader::ReadSource(const Element* element, Source& source)
         return false;
     }
     uint32_t count = 0, stride = 1, offset = 0;
-    std::optional<std::string> countText = Attribute(accessor, "count");
-    std::optional<std::string> strideText = Attribute(accessor, "stride");
-    std::optional<std::string> offsetText = Attribute(accessor, "offset");
+    std::optional<std::string_view> countText = Attribute(accessor, "count");
+    std::optional<std::string_view> strideText = Attribute(accessor, "stride");
+    std::optional<std::string_view> offsetText = Attribute(accessor, "offset");
     if (!countText || !ParseUInt(*countText, count) || (strideText && !ParseUInt(*strideText, stride)) ||
         stride == 0 || (offsetText && !ParseUInt(*offsetText, offset))) {
         Problem(where + ": bad accessor count, stride or offset; skipped");
@@ -163,9 +163,9 @@ bool Reader::ReadSource(const Element* element, Source& source)
     }
     // The array's own count is only a claim; what it holds is what is used.
     uint32_t claimed = 0;
-    if (std::optional<std::string> claimText = Attribute(array, "count");
+    if (std::optional<std::string_view> claimText = Attribute(array, "count");
         claimText && (!ParseUInt(*claimText, claimed) || claimed != values->size()))
-        Problem(where + ": its float_array claims " + *claimText + " numbers but holds " +
+        Problem(where + ": its float_array claims " + std::string(*claimText) + " numbers but holds " +
                 std::to_string(values->size()) + "; using those");
     const uint64_t end = uint64_t(offset) + uint64_t(count) * stride;
     if (end > values->size()) {
@@ -186,7 +186,7 @@ Reader::SharedInputs Reader::ReadVertices(const Element* vertices,
     SharedInputs shared;
     shared.element = vertices;
     for (const Element* input : Children(vertices, "input")) {
-        const std::string name = Attribute(input, "semantic").value_or("");
+        const std::string name(Attribute(input, "semantic").value_or(""));
         Semantic semantic = SemanticOf(name);
         if (semantic == Semantic::Other)
             continue;
@@ -209,9 +209,9 @@ bool Reader::ReadInput(const Element* element, const SharedInputs& vertices,
                        const std::unordered_map<const Element*, int>& sourceIndex, const std::string& where,
                        Primitive& primitive, uint32_t& maxOffset)
 {
-    const std::string semanticName = Attribute(element, "semantic").value_or("");
-    std::optional<std::string> offsetText = Attribute(element, "offset");
-    std::optional<std::string> setText = Attribute(element, "set");
+    const std::string semanticName(Attribute(element, "semantic").value_or(""));
+    std::optional<std::string_view> offsetText = Attribute(element, "offset");
+    std::optional<std::string_view> setText = Attribute(element, "set");
     uint32_t offset = 0, set = 0;
     if (!offsetText || !ParseUInt(*offsetText, offset) || offset > kMaxOffset || (setText && !ParseUInt(*setText, set))) {
         Problem(where + ": input " + semanticName + " has a bad offset or set");
@@ -353,7 +353,7 @@ bool Reader::ReadCorners(const Element* element, const std::string& where, Primi
     }
 
     uint32_t count = 0;
-    std::optional<std::string> countText = Attribute(element, "count");
+    std::optional<std::string_view> countText = Attribute(element, "count");
     if (!countText || !ParseUInt(*countText, count)) {
         Problem(where + " has no valid count; skipped");
         return false;

@@ -91,7 +91,7 @@ void Reader::ReadMaterial(const Element* element, Material& material)
 
 bool Reader::ReadEffectImage(const Element* effect, std::string& imagePath, std::string& problem)
 {
-    const std::string where = "effect " + Attribute(effect, "id").value_or("");
+    const std::string where = "effect " + std::string(Attribute(effect, "id").value_or(""));
     const Element* profile = FirstChild(effect, "profile_COMMON");
     const Element* technique = FirstChild(profile, "technique");
     const Element* shader = FirstShader(technique);
@@ -102,7 +102,7 @@ bool Reader::ReadEffectImage(const Element* effect, std::string& imagePath, std:
     const Element* texture = FirstChild(FirstChild(shader, "diffuse"), "texture");
     if (!texture)
         return true;  // a plain colour: no texture, nothing broken
-    std::string sid = Attribute(texture, "texture").value_or("");
+    std::string sid(Attribute(texture, "texture").value_or(""));
     const Element* image = sid.empty() ? nullptr : FindImageForTexture(sid, {technique, profile, effect});
     if (!image) {
         problem = where + ": diffuse texture \"" + sid + "\" leads to no image";

@@ -107,7 +107,7 @@ void Reader::ReadNode(const Element* element, int depth, Node& node)
 
 bool Reader::ReadTransform(const Element* element, const std::string& where, Transform& transform)
 {
-    const std::string& kind = element->name;
+    const std::string_view kind = element->name;
     size_t wanted = 3;
     if (kind == "translate")
         transform.type = TransformType::Translate;
@@ -120,7 +120,7 @@ bool Reader::ReadTransform(const Element* element, const std::string& where, Tra
 
     std::vector<float> v;
     if (!ParseFloats(Text(element), v, wanted) || v.size() != wanted) {
-        Problem(where + ": <" + kind + "> needs " + std::to_string(wanted) + " finite values; skipped");
+        Problem(where + ": <" + std::string(kind) + "> needs " + std::to_string(wanted) + " finite values; skipped");
         return false;
     }
     switch (transform.type) {

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
+#include <type_traits>
 
 namespace Collada {
 
@@ -24,31 +27,24 @@ constexpr int kMaxDecimals = 22;
 // a normal float, false.
 inline bool Decimal(uint64_t mantissa, int decimals, bool negative, float& value)
 {
-    // Short decimals first: below 2^24 the mantissa is an exact float, as is
-    // every power of ten up to 10^10, and one float division rounds the
-    // exact quotient correctly.
-    static constexpr float kFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-    if (mantissa < (uint64_t(1) << 24) && decimals <= 10) {
-        const float result = static_cast<float>(static_cast<uint32_t>(mantissa)) / kFloatPowers[decimals];
-        value = negative ? -result : result;
-        return true;
-    }
+    // One path for every length, so that nothing branches on the digits.
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const double exact = static_cast<double>(mantissa) / kPowers[decimals];
-    if (mantissa != 0) {
-        uint64_t bits = 0;
-        std::memcpy(&bits, &exact, sizeof bits);
-        // The 29 bits a float drops: 1 then 28 zeros is a halfway point.
-        const uint64_t dropped = bits & ((uint64_t(1) << 29) - 1);
-        const uint64_t half = uint64_t(1) << 28;
-        if (dropped + 1 >= half && dropped <= half + 1)
-            return false;
-        if (exact < double(std::numeric_limits<float>::min()))
-            return false;
-    }
-    const float result = static_cast<float>(exact);
-    value = negative ? -result : result;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &exact, sizeof bits);
+    // The 29 bits a float drops: 1 then 28 zeros is a halfway point.
+    const uint64_t dropped = bits & ((uint64_t(1) << 29) - 1);
+    const uint64_t half = uint64_t(1) << 28;
+    const bool nearHalfway = (dropped + 1 >= half) & (dropped <= half + 1);
+    const bool belowNormal = exact < double(std::numeric_limits<float>::min());
+    if ((nearHalfway | belowNormal) & (mantissa != 0))
+        return false;
+    const float magnitude = static_cast<float>(exact);
+    uint32_t word = 0;
+    std::memcpy(&word, &magnitude, sizeof word);
+    word |= uint32_t(negative) << 31;
+    std::memcpy(&value, &word, sizeof value);
     return true;
 }
 
@@ -249,23 +245,19 @@ constexpr size_t kMaxToken = 4096;
 
 // Libraries the reader never looks into: their (often large) contents are
 // not kept at all.
-bool Skipped(const char* name)
+bool Skipped(std::string_view name)
 {
-    for (const char* skipped : {"library_animations", "library_animation_clips", "library_controllers"})
-        if (std::strcmp(name, skipped) == 0)
-            return true;
-    return false;
+    return name.starts_with("library_") &&
+           (name == "library_animations" || name == "library_animation_clips" || name == "library_controllers");
 }
 
-bool KeepsText(const char* name)
+bool KeepsText(std::string_view name)
 {
-    for (const char* kept : {"translate", "rotate", "scale", "matrix", "init_from", "source"})
-        if (std::strcmp(name, kept) == 0)
-            return true;
-    return false;
+    return name == "translate" || name == "rotate" || name == "scale" || name == "matrix" || name == "init_from" ||
+           name == "source";
 }
 
-const std::string* FindAttribute(const Element& element, const char* name)
+const std::string_view* FindAttribute(const Element& element, std::string_view name)
 {
     for (const auto& [key, value] : element.attributes)
         if (key == name)
@@ -276,18 +268,15 @@ const std::string* FindAttribute(const Element& element, const char* name)
 uint64_t CountAttribute(const Element& element)
 {
     uint32_t count = 0;
-    const std::string* text = FindAttribute(element, "count");
+    const std::string_view* text = FindAttribute(element, "count");
     return text && ToUInt(*text, count) ? count : 0;
 }
 
 // An attribute value as the parser hands it over without entity expansion:
 // character references are decoded, references to declared entities are
 // dropped (the parser writes '&' itself as "&#38;").
-std::string DecodeAttribute(const char* begin, const char* end)
+std::string DecodeAttribute(std::string_view value)
 {
-    std::string value(begin, end);
-    if (value.find('&') == std::string::npos)
-        return value;
     std::string out;
     out.reserve(value.size());
     for (size_t i = 0; i < value.size(); ++i) {
@@ -393,16 +382,24 @@ private:
 
 void TreeBuilder::Start(const char* name, int attributeCount, const char** attributes)
 {
-    if (m_skipped > 0 || Skipped(name)) {
+    // Names come from the parser's dictionary, which the tree keeps.
+    const std::string_view localName(name);
+    if (m_skipped > 0 || Skipped(localName)) {
         ++m_skipped;
         return;
     }
     Element& element = m_tree.NewElement();
-    element.name = name;
-    element.attributes.reserve(static_cast<size_t>(attributeCount));
-    for (int i = 0; i < attributeCount; ++i) {
-        const char** a = attributes + 5 * i;  // local name, prefix, URI, value, value end
-        element.attributes.emplace_back(a[0], DecodeAttribute(a[3], a[4]));
+    element.name = localName;
+    if (attributeCount > 0) {
+        const size_t count = static_cast<size_t>(attributeCount);
+        XmlAttribute* kept = m_tree.NewAttributes(count);
+        for (size_t i = 0; i < count; ++i) {
+            const char** a = attributes + 5 * i;  // local name, prefix, URI, value, value end
+            const std::string_view value(a[3], static_cast<size_t>(a[4] - a[3]));
+            kept[i].first = a[0];
+            kept[i].second = m_tree.Keep(value.find('&') == std::string_view::npos ? value : DecodeAttribute(value));
+        }
+        element.attributes = std::span<const XmlAttribute>(kept, count);
     }
     if (m_open.empty()) {
         if (!m_tree.m_root)
@@ -430,7 +427,7 @@ void TreeBuilder::Prepare(Frame& frame)
 {
     Element& element = *frame.element;
     const uint64_t room = m_inputSize / 2 + 1;
-    if (KeepsText(element.name.c_str())) {
+    if (KeepsText(element.name)) {
         frame.content = Content::Text;
         return;
     }
@@ -461,7 +458,7 @@ void TreeBuilder::Prepare(Frame& frame)
         if (child->name != "input")
             continue;
         uint32_t offset = 0;
-        const std::string* text = FindAttribute(*child, "offset");
+        const std::string_view* text = FindAttribute(*child, "offset");
         if (!text || !ToUInt(*text, offset)) {
             stride = 0;
             break;
@@ -718,6 +715,22 @@ struct MemoryInput
 };
 }  // namespace
 
+namespace {
+struct ParserDeleter
+{
+    void operator()(xmlParserCtxtPtr parser) const { xmlFreeParserCtxt(parser); }
+};
+using ParserPointer = std::unique_ptr<xmlParserCtxt, ParserDeleter>;
+
+// Making a parser (its dictionary, tables and handlers) costs more than
+// reading a small model, so each thread keeps one between documents. Only
+// a parser that finished a well-formed document is kept, and only while
+// its dictionary of names stays small: a broken document leaves nothing
+// behind for the next, and what a thread holds on to stays bounded.
+thread_local ParserPointer t_parser;
+constexpr size_t kKeptDictionaryBytes = size_t(64) << 10;
+}  // namespace
+
 bool TreeBuilder::Parse(Tree::ReadFunction read, void* context)
 {
     xmlSAXHandler handler;
@@ -734,25 +747,32 @@ bool TreeBuilder::Parse(Tree::ReadFunction read, void* context)
     handler.comment = nullptr;
     handler.processingInstruction = nullptr;
 
-    // libxml2 pulls the bytes in small pieces rather than holding a copy of
-    // the whole document.
-    xmlParserCtxtPtr parser = xmlCreateIOParserCtxt(nullptr, nullptr, read, nullptr, context, XML_CHAR_ENCODING_NONE);
+    // Taken from the thread while in use.
+    ParserPointer parser = std::move(t_parser);
+    if (!parser)
+        parser.reset(xmlNewParserCtxt());
     if (!parser)
         return false;
     std::memcpy(parser->sax, &handler, sizeof handler);
-    parser->userData = parser;
-    // Never NOENT, DTDLOAD or HUGE: entities stay unexpanded and nothing
-    // outside the document is fetched.
-    xmlCtxtUseOptions(parser, XML_PARSE_NONET);
+    parser->userData = parser.get();
     parser->_private = this;
-    m_parser = parser;
-    xmlParseDocument(parser);
+    m_parser = parser.get();
+    // The names handed over live in the dictionary, kept as long as the tree.
+    if (parser->dict && xmlDictReference(parser->dict) == 0)
+        m_tree.m_names.reset(parser->dict);
+    if (!m_tree.m_names)
+        return false;
+    // libxml2 pulls the bytes in small pieces rather than holding a copy of
+    // the whole document. Never NOENT, DTDLOAD or HUGE: entities stay
+    // unexpanded and nothing outside the document is fetched.
+    xmlDocPtr document = xmlCtxtReadIO(parser.get(), read, nullptr, context, nullptr, nullptr, XML_PARSE_NONET);
+    if (document)
+        xmlFreeDoc(document);
     const bool wellFormed = parser->wellFormed != 0;
-    if (parser->myDoc)
-        xmlFreeDoc(parser->myDoc);
-    parser->myDoc = nullptr;
     m_parser = nullptr;
-    xmlFreeParserCtxt(parser);
+    parser->_private = nullptr;
+    if (wellFormed && parser->dict && xmlDictGetUsage(parser->dict) <= kKeptDictionaryBytes)
+        t_parser = std::move(parser);
     return wellFormed && m_tree.m_root;
 }
 
@@ -766,10 +786,52 @@ Element& Tree::NewElement()
     return m_blocks.back().emplace_back();
 }
 
+std::string_view Tree::Keep(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    auto* copy = reinterpret_cast<char*>(Reserve(text.size()));
+    std::memcpy(copy, text.data(), text.size());
+    return {copy, text.size()};
+}
+
+XmlAttribute* Tree::NewAttributes(size_t count)
+{
+    static_assert(std::is_trivially_destructible_v<XmlAttribute>);
+    auto* room = reinterpret_cast<XmlAttribute*>(Reserve(count * sizeof(XmlAttribute)));
+    for (size_t i = 0; i < count; ++i)
+        new (room + i) XmlAttribute();
+    return room;
+}
+
+std::byte* Tree::Reserve(size_t bytes)
+{
+    // Small documents take one small block; larger ones grow to 64 KiB.
+    constexpr size_t kAlign = alignof(XmlAttribute);
+    bytes = (bytes + kAlign - 1) / kAlign * kAlign;
+    if (bytes > m_freeBytes) {
+        const size_t block = std::min<size_t>(size_t(4096) << std::min<size_t>(m_storage.size(), 4), 65536);
+        const size_t size = std::max(block, bytes);
+        m_storage.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+        m_free = m_storage.back().get();
+        m_freeBytes = size;
+    }
+    std::byte* room = m_free;
+    m_free += bytes;
+    m_freeBytes -= bytes;
+    return room;
+}
+
+void Tree::DictionaryRelease::operator()(xmlDictPtr dictionary) const { xmlDictFree(dictionary); }
+
 void Tree::Clear()
 {
     m_blocks.clear();
     m_root = nullptr;
+    m_names.reset();
+    m_storage.clear();
+    m_free = nullptr;
+    m_freeBytes = 0;
 }
 
 bool Tree::Parse(const char* data, size_t size)

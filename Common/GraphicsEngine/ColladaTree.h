@@ -9,10 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+struct _xmlDict;
 
 namespace Collada {
 
@@ -20,12 +23,22 @@ namespace Collada {
 // unsigned 32-bit integer.
 bool ToFloat(std::string_view token, float& value);
 bool ToUInt(std::string_view token, uint32_t& value);
-inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// One test rather than a chain of branches, which mispredicts at each line
+// end of a number list: bits 9, 10, 13 and 32 are tab, newline, return and
+// space.
+inline bool IsSpace(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte <= ' ') & static_cast<bool>((uint64_t(0x100002600) >> (byte & 63)) & 1);
+}
 
+using XmlAttribute = std::pair<std::string_view, std::string_view>;
+
+// Names and attribute values are views of text the tree owns.
 struct Element
 {
-    std::string name;  // local name
-    std::vector<std::pair<std::string, std::string>> attributes;
+    std::string_view name;  // local name
+    std::span<const XmlAttribute> attributes;
     // Text and CDATA joined, kept only for the elements whose text is read:
     // transforms, <init_from> and a sampler's <source>.
     std::string text;
@@ -59,11 +72,35 @@ public:
     bool Parse(ReadFunction read, void* context, size_t size);
 
     const Element* Root() const { return m_root; }
+    // Every element in document order (a parent before its children).
+    template <typename Visit>
+    void ForEach(Visit visit) const
+    {
+        for (const std::vector<Element>& block : m_blocks)
+            for (const Element& element : block)
+                visit(element);
+    }
 
 private:
     friend class TreeBuilder;
     Element& NewElement();
+    // Room for a copy of text, or for count attributes.
+    std::string_view Keep(std::string_view text);
+    XmlAttribute* NewAttributes(size_t count);
+    std::byte* Reserve(size_t bytes);
     void Clear();
+
+    // The parser's dictionary, which holds every element and attribute
+    // name; shared with later documents of the same thread.
+    struct DictionaryRelease
+    {
+        void operator()(_xmlDict* dictionary) const;
+    };
+    std::unique_ptr<_xmlDict, DictionaryRelease> m_names;
+    // Attribute values and their arrays, in blocks that never move.
+    std::vector<std::unique_ptr<std::byte[]>> m_storage;
+    std::byte* m_free = nullptr;
+    size_t m_freeBytes = 0;
 
     // Blocks that never grow past their first capacity, so elements keep
     // their addresses; far fewer allocations than a deque of them.

@@ -62,7 +62,7 @@ std::vector<const Element*> ElementChildren(const Element* parent)
     return found;
 }
 
-std::optional<std::string> Attribute(const Element* node, const char* localName)
+std::optional<std::string_view> Attribute(const Element* node, const char* localName)
 {
     if (!node)
         return std::nullopt;
@@ -104,38 +104,38 @@ bool Reader::Read()
     const Element* root = m_tree.Root();
     if (!IsElement(root, "COLLADA"))
         return false;
-    IndexIds(root);
+    IndexIds();
     ReadMaterials(root);
     ReadGeometries(root);
     ReadScene(root);
     return true;
 }
 
-void Reader::IndexIds(const Element* root)
+void Reader::IndexIds()
 {
-    std::vector<const Element*> pending{root};
-    while (!pending.empty()) {
-        const Element* node = pending.back();
-        pending.pop_back();
-        if (std::optional<std::string> id = Attribute(node, "id"); id && !id->empty())
-            m_ids.emplace(*id, node);  // the first element with an id keeps it
-        // Children in reverse, so the first is taken next.
-        const size_t first = pending.size();
-        for (const Element* child = node->firstChild; child; child = child->next)
-            pending.push_back(child);
-        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
-    }
+    m_tree.ForEach([this](const Element& element) {
+        for (const auto& [name, value] : element.attributes)
+            if (name == "id") {
+                if (!value.empty())
+                    m_ids.emplace_back(value, &element);
+                break;
+            }
+    });
+    // The first element with an id keeps it.
+    std::stable_sort(m_ids.begin(), m_ids.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
-const Element* Reader::FindId(const std::string& id, const char* localName) const
+const Element* Reader::FindId(std::string_view id, const char* localName) const
 {
-    auto found = m_ids.find(id);
-    if (found == m_ids.end() || !IsElement(found->second, localName))
+    auto found = std::lower_bound(m_ids.begin(), m_ids.end(), id,
+                                  [](const auto& entry, std::string_view key) { return entry.first < key; });
+    if (found == m_ids.end() || found->first != id || !IsElement(found->second, localName))
         return nullptr;
     return found->second;
 }
 
-const Element* Reader::Resolve(const std::optional<std::string>& url, const char* localName) const
+const Element* Reader::Resolve(std::optional<std::string_view> url, const char* localName) const
 {
     // Only references inside this document are followed.
     if (!url || url->size() < 2 || (*url)[0] != '#')

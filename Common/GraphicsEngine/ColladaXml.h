@@ -17,7 +17,7 @@ bool IsElement(const Element* node, const char* localName);
 const Element* FirstChild(const Element* parent, const char* localName);
 std::vector<const Element*> Children(const Element* parent, const char* localName);
 std::vector<const Element*> ElementChildren(const Element* parent);
-std::optional<std::string> Attribute(const Element* node, const char* localName);
+std::optional<std::string_view> Attribute(const Element* node, const char* localName);
 // The kept text of the element (see Element::text).
 const std::string& Text(const Element* node);
 std::string_view Trim(std::string_view text);
@@ -40,12 +40,12 @@ public:
     uint64_t Triangles() const { return m_triangles; }
 
     // The element a local "#id" URL names, when it has that local name.
-    const Element* Resolve(const std::optional<std::string>& url, const char* localName) const;
-    const Element* FindId(const std::string& id, const char* localName) const;
+    const Element* Resolve(std::optional<std::string_view> url, const char* localName) const;
+    const Element* FindId(std::string_view id, const char* localName) const;
     void Problem(const std::string& what) const;
 
 private:
-    void IndexIds(const Element* root);
+    void IndexIds();
     void ReadGeometries(const Element* root);
     void ReadMesh(const Element* meshElement, const std::string& geometryId, Mesh& mesh);
     bool ReadSource(const Element* element, Source& source);
@@ -79,7 +79,8 @@ private:
     const Tree& m_tree;
     std::string m_label;
     Document& m_out;
-    std::unordered_map<std::string, const Element*> m_ids;
+    // Sorted by id, the first in document order first among equals.
+    std::vector<std::pair<std::string_view, const Element*>> m_ids;
     std::unordered_map<const Element*, int> m_geometryIndex;
     std::unordered_map<const Element*, int> m_materialIndex;
     // Effects read once however many materials use them.
