@@ -1,5 +1,9 @@
 #include "Platform/Controllers.h"
 
+#include <SDL.h>
+
+#include <cstdio>
+
 #include "Platform/Vibrate.h"
 
 namespace Platform {
@@ -17,6 +21,19 @@ Controllers::~Controllers()
 {
     SetVibrateHook({});
     Close();
+}
+
+bool Controllers::Start()
+{
+    if (m_started)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "Could not start the game controllers: %s\n", SDL_GetError());
+        return false;
+    }
+    m_started = true;
+    return true;
 }
 
 bool Controllers::HandleEvent(const SDL_Event& event)

@@ -18,6 +18,13 @@ public:
     Controllers(const Controllers&) = delete;
     Controllers& operator=(const Controllers&) = delete;
 
+    // Starts SDL's controller part, which announces every controller already
+    // plugged in with an added event, as it does later plug-ins. False, with
+    // a message naming SDL's error, when it cannot: the game goes on without
+    // controllers. Later calls do nothing.
+    bool Start();
+    bool IsStarted() const { return m_started; }
+
     // Device added and removed events; true when the event was one.
     bool HandleEvent(const SDL_Event& event);
     // Empty without a controller.
@@ -38,5 +45,6 @@ private:
     std::unique_ptr<SDL_GameController, Closer> m_controller;
     SDL_JoystickID m_instance = -1;
     bool m_hasAccel = false;
+    bool m_started = false;
 };
 }  // namespace Platform

@@ -31,7 +31,10 @@ void GLView::present()
 void GLView::PresentFrame()
 {
     // The frame is already where it is shown, and a swap keeps it there.
+    // That swap is a pbuffer's, which does nothing: the flush starts the
+    // drawing now rather than at the next read of the frame.
     if (m_drawsIntoWindow) {
+        glFlush();
         SDL_GL_SwapWindow(m_window);
         return;
     }

@@ -26,6 +26,10 @@ int SkyfendMain(Platform::Clock& clock, const SkyfendInput& input, const std::st
     // What the launch freed goes back before the first frame adds its own.
     malloc_trim(0);
     app.glView()->layoutSubviews();
+    // Off the way to the first frame: the controllers plugged in at launch
+    // are announced by added events all the same, and handled from the
+    // first event pump on, as before.
+    shell.GameControllers().Start();
     // From the first frame on, a frame's large blocks are reused, not mapped
     // anew each frame (about what the allocator settles on by itself).
     mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);

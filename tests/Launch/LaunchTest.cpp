@@ -22,6 +22,7 @@
 #include "IPhoneGraphicsEngine/IPhoneViewport.h"
 #include "Platform/Clock.h"
 #include "Platform/RunLoop.h"
+#include "Platform/Shell.h"
 #include "Platform/SdlStart.h"
 #include "SoundEngine/Sound.h"
 #include "SoundEngine/SoundInstance.h"
@@ -65,12 +66,15 @@ TEST(Launch, PlatformClassesThenOneSaveAndNothingOutlivesItsContext)
     test::TempDir data;
     ASSERT_EQ(setenv("XDG_DATA_HOME", data.Path().c_str(), 1), 0);
     ASSERT_TRUE(Platform::StartSDL());
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_GAMECONTROLLER)) << "not on the way to the first frame";
     Platform::ManualClock clock;
     std::vector<std::weak_ptr<CTexture>> textures;
     std::vector<std::weak_ptr<CSound>> sounds;
     int saves = -1;
 
     const int status = SkyfendMain(clock, [&](Platform::Shell& shell, Platform::Application& app) {
+        EXPECT_TRUE(shell.GameControllers().IsStarted()) << "started once the first frame is shown";
+        EXPECT_TRUE(SDL_WasInit(SDL_INIT_GAMECONTROLLER));
         EXPECT_TRUE(dynamic_cast<IPhoneViewport*>(g_factory.CreateClass<CViewport>("Viewport").get()));
         EXPECT_TRUE(dynamic_cast<IPhoneCamera*>(g_factory.CreateClass<CCamera>("Camera").get()));
         EXPECT_TRUE(dynamic_cast<ALSound*>(g_factory.CreateClass<CSound>("Sound").get()));
