@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Utility/FileDescriptor.h"
 
 namespace WavAudioFile {
 
@@ -119,15 +120,6 @@ bool SaneFmt(const FmtChunk& fmt, const Reader& in)
     return channels != 0 && blockAlign != 0 && rate != 0 && rate <= uint32_t(INT_MAX);
 }
 
-struct FdCloser
-{
-    int fd;
-    ~FdCloser()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-};
 }  // namespace
 
 File::File(int fd, const StreamDescription& format, uint64_t dataOffset, uint64_t byteCount)
@@ -175,14 +167,14 @@ int32_t File::ReadBytes(int64_t offset, uint32_t& ioNumBytes, void* out) const
 int32_t Open(const std::string& path, std::unique_ptr<File>& out)
 {
     out.reset();
-    FdCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info;
-    if (file.fd < 0 || fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+    if (file.Get() < 0 || fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return kFileNotFoundError;
     const uint64_t fileSize = uint64_t(info.st_size);
 
     uint8_t header[12];
-    if (fileSize < sizeof header || !ReadAt(file.fd, 0, header, sizeof header))
+    if (fileSize < sizeof header || !ReadAt(file.Get(), 0, header, sizeof header))
         return kUnsupportedFileTypeError;
     bool riff = std::memcmp(header, "RIFF", 4) == 0;
     bool rifx = std::memcmp(header, "RIFX", 4) == 0;
@@ -199,7 +191,7 @@ int32_t Open(const std::string& path, std::unique_ptr<File>& out)
     // Chunks may come in any order; the first fmt and data chunks count.
     for (uint64_t pos = sizeof header; pos + 8 <= fileSize;) {
         uint8_t chunk[8];
-        if (!ReadAt(file.fd, pos, chunk, sizeof chunk))
+        if (!ReadAt(file.Get(), pos, chunk, sizeof chunk))
             return kInvalidFileError;
         const uint64_t size = in.U32(chunk + 4);
         const uint64_t body = pos + 8;
@@ -217,7 +209,7 @@ int32_t Open(const std::string& path, std::unique_ptr<File>& out)
             if (std::memcmp(chunk, "fmt ", 4) == 0 && !haveFmt) {
                 haveFmt = true;
                 fmt.size = size;
-                if (!ReadAt(file.fd, body, fmt.bytes, size_t(std::min<uint64_t>(size, sizeof fmt.bytes))))
+                if (!ReadAt(file.Get(), body, fmt.bytes, size_t(std::min<uint64_t>(size, sizeof fmt.bytes))))
                     return kInvalidFileError;
             }
         }
@@ -232,9 +224,8 @@ int32_t Open(const std::string& path, std::unique_ptr<File>& out)
     if (byteCount > kMaxAudioDataBytes)
         return kInvalidFileError;
 
-    out.reset(new File(file.fd, format, dataOffset, byteCount));
+    out.reset(new File(file.Release(), format, dataOffset, byteCount));
     out->m_claimedDataBytes = claimedBytes;
-    file.fd = -1;
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "GraphicsEngine/ColladaXml.h"
+#include "Utility/FileDescriptor.h"
 #include "Utility/Logging.h"
 
 namespace Collada {
@@ -36,18 +37,6 @@ void CollectMessage(void* context, xmlErrorPtr error)
             c = ' ';
     messages->first = std::string(Trim(messages->first));
 }
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() { ::close(m_fd); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-private:
-    int m_fd;
-};
 
 // The bytes of an open file, read in large blocks and handed to the parser
 // in the pieces it asks for; failed when the file ends before size bytes

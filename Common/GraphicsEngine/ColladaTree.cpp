@@ -713,9 +713,7 @@ struct MemoryInput
         return static_cast<int>(n);
     }
 };
-}  // namespace
 
-namespace {
 struct ParserDeleter
 {
     void operator()(xmlParserCtxtPtr parser) const { xmlFreeParserCtxt(parser); }
